@@ -1,0 +1,63 @@
+#include "app/FrameDriver.hpp"
+
+#include "app/DefaultBindings.hpp"
+#include "app/Window.hpp"
+#include "input/Input.hpp"
+
+#include <X11/Xlib.h>
+
+#include <stdexcept>
+
+namespace gx {
+
+namespace {
+
+sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
+    sf::Event event{};
+    event.type = type;
+    event.key.code = key;
+    return event;
+}
+
+} // namespace
+
+bool FrameDriver::displayAvailable() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+FrameDriver::FrameDriver(bool bindDefaults, bool visible) {
+    if (!displayAvailable())
+        throw std::runtime_error("No X display: run under xvfb-run -a (see ./test.sh).");
+    auto window = createGameWindow();
+    window->setVisible(visible);
+    gamePtr = std::make_unique<Game>(std::move(window));
+    if (bindDefaults)
+        bindDefaultControls(gamePtr->getInput());
+    events.reserve(16);
+}
+
+FrameDriver::~FrameDriver() = default;
+
+void FrameDriver::pressKey(sf::Keyboard::Key key) {
+    queue(keyEvent(sf::Event::KeyPressed, key));
+}
+
+void FrameDriver::releaseKey(sf::Keyboard::Key key) {
+    queue(keyEvent(sf::Event::KeyReleased, key));
+}
+
+void FrameDriver::frame(float dt) {
+    gamePtr->frame(dt, events);
+    events.clear();
+}
+
+void FrameDriver::frames(int count, float dt) {
+    for (int i = 0; i < count; ++i)
+        frame(dt);
+}
+
+} // namespace gx

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Game.hpp"
+
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace gx {
+
+/// Runs the real game frame by frame at a fixed time step with scripted input: the one seam
+/// that tests, the autopilot, the benchmarks and the soak drive the game through.
+///
+/// It owns a Game on an unlimited game window (no frame limit, so frames run as fast as they
+/// can) with the default controls bound. Events queued between frames are fed to the next
+/// frame exactly as the window's own events would be.
+class FrameDriver {
+public:
+    static constexpr float DefaultStep = 1.0f / 60.0f;
+
+    /// Throws std::runtime_error when there is no X display to open the window on.
+    explicit FrameDriver(bool bindDefaults = true, bool visible = false);
+    ~FrameDriver();
+
+    Game& game() { return *gamePtr; }
+
+    void queue(const sf::Event& event) { events.push_back(event); }
+    void pressKey(sf::Keyboard::Key key);
+    void releaseKey(sf::Keyboard::Key key);
+    /// One frame with the queued events, which are then forgotten.
+    void frame(float dt = DefaultStep);
+    void frames(int count, float dt = DefaultStep);
+
+    /// True when an X display can be opened; SFML aborts the process without one.
+    static bool displayAvailable();
+
+private:
+    std::unique_ptr<Game> gamePtr;
+    std::vector<sf::Event> events;
+};
+
+} // namespace gx

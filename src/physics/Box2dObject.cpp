@@ -1,0 +1,51 @@
+#include "physics/Box2dObject.hpp"
+
+#include "app/Game.hpp"
+#include "physics/Units.hpp"
+#include "scene/SceneLevel.hpp"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+#include <stdexcept>
+
+namespace gx {
+
+SceneLevel& Box2dObject::level() const {
+    SceneLevel* current = currentLevel(getGame());
+    if (!current)
+        throw std::logic_error("Cannot instanciate Box2D objects in a non-level Scene.");
+    return *current;
+}
+
+void Box2dObject::onCreate() {
+    SceneLevel& scene = level();
+    body = createBody(scene.getWorld(), scene.getContactManager());
+}
+
+void Box2dObject::onDestroy() {
+    if (body)
+        level().getWorld()->DestroyBody(body);
+    body = nullptr;
+}
+
+void Box2dObject::draw(sf::RenderTarget& target, sf::RenderStates states) const {
+    states.transform *= physicsToPixels(levelHeight(getGame()));
+    states.transform *= getTransform();
+    render(target, states);
+}
+
+void Box2dObject::followBody() {
+    if (!body || !body->IsAwake())
+        return;
+    const b2Vec2& position = body->GetPosition();
+    setPosition(position.x, position.y);
+    setRotation(toDegrees(body->GetAngle()));
+}
+
+float levelHeight(Game& game) {
+    SceneLevel* current = currentLevel(game);
+    return current ? static_cast<float>(current->getLevelSize().y) : 0.0f;
+}
+
+} // namespace gx

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <SFML/Graphics/Drawable.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/Transformable.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+
+namespace sf {
+class Texture;
+}
+
+namespace gx {
+
+/// A textured quad drawn inside a physics object's render: it undoes the metres-to-pixels
+/// scale, so the texture shows at its own pixel size and upright, while it still moves and
+/// turns with the object. Its own transform (origin, position) is in texture pixels, y down.
+///
+/// The texture is not owned and must outlive the sprite (the ResourceManager keeps it).
+class Box2dSprite : public sf::Drawable, public sf::Transformable {
+public:
+    explicit Box2dSprite(const sf::Texture& texture);
+
+    /// Multiplies the texture: white leaves it unchanged.
+    void setColor(const sf::Color& color);
+
+    const sf::Texture* getTexture() const { return texture; }
+    const sf::IntRect& getTextureRect() const { return textureRect; }
+    const sf::Vertex* getVertices() const { return vertices; }
+
+protected:
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+
+private:
+    void setTextureRect(const sf::IntRect& rect);
+
+    sf::Vertex vertices[4];
+    const sf::Texture* texture = nullptr;
+    sf::IntRect textureRect;
+};
+
+} // namespace gx

@@ -1,0 +1,25 @@
+#include "scene/GameObject.hpp"
+
+#include <atomic>
+
+namespace gx {
+
+namespace {
+std::atomic<int> nextId{0};
+}
+
+GameObject::GameObject(Game& game, std::string name)
+    : game(game), id(nextId.fetch_add(1)), name(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::onCreate() {}
+
+void GameObject::onDestroy() {}
+
+void GameObject::draw(sf::RenderTarget& target, sf::RenderStates states) const {
+    states.transform *= getTransform();
+    render(target, states);
+}
+
+} // namespace gx

@@ -1,0 +1,122 @@
+#include "scene/InstanceManager.hpp"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace gx {
+
+namespace {
+const InstanceManager::ObjectSet noObjects;
+}
+
+InstanceManager::InstanceManager(Game& game) : game(game) {}
+
+InstanceManager::~InstanceManager() = default;
+
+void InstanceManager::add(std::unique_ptr<GameObject> object) {
+    GameObject& added = *object;
+    objects[added.getId()] = std::move(object);
+    objectsByDepth.emplace(added.getDepth(), &added);
+    added.setRegistered(true);
+    added.onCreate();
+    // Entered in the name index only after onCreate, so an object does not find itself there.
+    if (!added.getName().empty())
+        objectsByName[added.getName()].insert(&added);
+}
+
+void InstanceManager::remove(GameObject& object) {
+    auto entry = objects.find(object.getId());
+    if (entry == objects.end() || entry->second.get() != &object)
+        throw std::invalid_argument("Argument 'object' is not owned by this InstanceManager.");
+    if (updating) {
+        pendingRemovals.push_back(object.getId());
+        return;
+    }
+    detach(object);
+    object.onDestroy();
+    // onDestroy may have changed the map, so look the entry up again.
+    std::unique_ptr<GameObject> owned = std::move(objects[object.getId()]);
+    objects.erase(object.getId());
+    if (!object.getName().empty()) {
+        auto named = objectsByName.find(object.getName());
+        if (named != objectsByName.end())
+            named->second.erase(&object);
+    }
+}
+
+void InstanceManager::clear() {
+    std::vector<GameObject*> doomed;
+    doomed.reserve(objects.size());
+    for (const auto& [id, object] : objects)
+        if (!object->isPersistent())
+            doomed.push_back(object.get());
+    // The ObjectWorld owns the physics world and sits below every physics object, so removing
+    // the highest depths first lets every body go before its world does.
+    std::sort(doomed.begin(), doomed.end(),
+              [](GameObject* a, GameObject* b) { return a->getDepth() > b->getDepth(); });
+    for (GameObject* object : doomed)
+        remove(*object);
+}
+
+void InstanceManager::detach(GameObject& object) {
+    if (!object.isRegistered())
+        return;
+    object.setRegistered(false);
+    eraseFromDepthOrder(object);
+}
+
+void InstanceManager::setDepth(GameObject& object, int depth) {
+    if (object.isRegistered()) {
+        eraseFromDepthOrder(object);
+        object.depth = depth;
+        objectsByDepth.emplace(depth, &object);
+    } else {
+        object.depth = depth;
+    }
+}
+
+const InstanceManager::ObjectSet& InstanceManager::findByName(const std::string& name) const {
+    auto named = objectsByName.find(name);
+    return named == objectsByName.end() ? noObjects : named->second;
+}
+
+void InstanceManager::update(float dt) {
+    updating = true;
+    for (const auto& [depth, object] : objectsByDepth)
+        object->update(dt);
+    updating = false;
+
+    while (!pendingRemovals.empty()) {
+        int id = pendingRemovals.back();
+        pendingRemovals.pop_back();
+        auto entry = objects.find(id);
+        if (entry != objects.end())
+            remove(*entry->second);
+    }
+    while (!pendingAdditions.empty()) {
+        std::unique_ptr<GameObject> object = std::move(pendingAdditions.front());
+        pendingAdditions.pop_front();
+        add(std::move(object));
+    }
+}
+
+void InstanceManager::draw(sf::RenderTarget& target, sf::RenderStates states) const {
+    for (const auto& [depth, object] : objectsByDepth)
+        if (object->isVisible())
+            target.draw(*object, states);
+}
+
+void InstanceManager::eraseFromDepthOrder(GameObject& object) {
+    auto [first, last] = objectsByDepth.equal_range(object.getDepth());
+    for (auto it = first; it != last; ++it) {
+        if (it->second->getId() == object.getId()) {
+            objectsByDepth.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace gx

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "scene/GameObject.hpp"
+
+#include <SFML/Graphics/Drawable.hpp>
+#include <SFML/System/NonCopyable.hpp>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace gx {
+
+class Game;
+
+/// Owns every GameObject of the running game, keeps them ordered by depth (highest first),
+/// updates and draws them, and finds them by name.
+///
+/// While the update pass runs, creations and removals are queued and carried out when the pass
+/// ends: removals first, most recent request first, then additions, oldest first.
+class InstanceManager : public sf::Drawable, sf::NonCopyable {
+public:
+    using ObjectSet = std::unordered_set<GameObject*>;
+    using DepthOrder = std::multimap<int, GameObject*, std::greater<int>>;
+
+    explicit InstanceManager(Game& game);
+    ~InstanceManager() override;
+
+    /// Constructs a T from the Game and args, places it (x, y, rotation in degrees; physics
+    /// objects read metres with y up) and registers it, or queues it during the update pass.
+    /// The registry owns the result.
+    template <typename T, typename... Args>
+    T* create(float x, float y, float rotation, Args&&... args);
+
+    /// Registers an object at once: depth order, registered flag, onCreate, then the name index.
+    void add(std::unique_ptr<GameObject> object);
+    /// Removes and destroys an object, or queues the removal during the update pass.
+    /// Throws std::invalid_argument if this registry does not own the object.
+    void remove(GameObject& object);
+    /// Removes every object that is not persistent, highest depth first.
+    void clear();
+    /// Takes a registered object out of the update and draw order; it stays owned and named.
+    void detach(GameObject& object);
+    /// Moves an object within the depth order, after the objects already at that depth.
+    /// Must not be used on a registered object during the update pass.
+    void setDepth(GameObject& object, int depth);
+    /// The registered objects with that name; an empty set if there are none.
+    const ObjectSet& findByName(const std::string& name) const;
+
+    /// The update pass, with the frame time in seconds.
+    void update(float dt);
+    bool isUpdating() const { return updating; }
+
+    /// Read-only views for tools and checks.
+    const std::unordered_map<int, std::unique_ptr<GameObject>>& getObjects() const {
+        return objects;
+    }
+    const DepthOrder& getDepthOrder() const { return objectsByDepth; }
+    const std::unordered_map<std::string, ObjectSet>& getNameIndex() const { return objectsByName; }
+    std::size_t getPendingAdditionCount() const { return pendingAdditions.size(); }
+
+protected:
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+
+private:
+    void eraseFromDepthOrder(GameObject& object);
+
+    std::unordered_map<int, std::unique_ptr<GameObject>> objects;
+    std::unordered_map<std::string, ObjectSet> objectsByName;
+    DepthOrder objectsByDepth;
+    std::deque<std::unique_ptr<GameObject>> pendingAdditions;
+    std::deque<int> pendingRemovals;
+    Game& game;
+    bool updating = false;
+};
+
+template <typename T, typename... Args>
+T* InstanceManager::create(float x, float y, float rotation, Args&&... args) {
+    auto object = std::make_unique<T>(game, std::forward<Args>(args)...);
+    object->setPosition(x, y);
+    object->setRotation(rotation);
+    T* result = object.get();
+    if (updating) {
+        object->setRegistered(false);
+        pendingAdditions.push_back(std::move(object));
+    } else {
+        add(std::move(object));
+    }
+    return result;
+}
+
+} // namespace gx

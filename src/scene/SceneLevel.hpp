@@ -1,0 +1,46 @@
+#pragma once
+
+#include "scene/Scene.hpp"
+
+#include <SFML/System/Vector2.hpp>
+
+class b2World;
+
+namespace gx {
+
+class ContactManager;
+
+/// The base of the playable levels: ties a level to its physics world and contact dispatcher
+/// and does the per-frame work every level shares.
+///
+/// The world and the ContactManager belong to the level's ObjectWorld object; the scene only
+/// points at them. Both are null until the level's onEnter has created that object.
+class SceneLevel : public Scene {
+public:
+    explicit SceneLevel(Game& game);
+
+    b2World* getWorld() const { return world; }
+    ContactManager* getContactManager() const { return contactManager; }
+
+    /// Closes the window on its close event; ignores everything else.
+    void handleEvent(const sf::Event& event) override;
+    /// One physics step, then the object update pass (whose ObjectWorld steps once more).
+    void update(float dt) override;
+    void onExit() override;
+
+    /// Width and height of the level in pixels. The height flips physics y to screen y.
+    virtual sf::Vector2i getLevelSize() const = 0;
+    /// Replaces this level with a fresh instance of the same level.
+    virtual void restart() = 0;
+
+protected:
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+
+    b2World* world = nullptr;
+    ContactManager* contactManager = nullptr;
+};
+
+/// The current scene as a level, or null when there is none or it is another kind of scene.
+SceneLevel* currentLevel(Game& game);
+
+} // namespace gx
