@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds everything (scripts/setup.sh) and runs the whole test suite. Without a reachable X
+# display the tests run on a virtual one, since SFML needs a display for every window and texture.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+scripts/setup.sh
+
+jobs=$(nproc)
+if ((jobs > 4)); then
+    jobs=4
+fi
+
+# Runs a command on the current display, or on a virtual one when there is none. xvfb-run now and
+# then fails to bring its display up; the command leaves a marker once it has reached the display,
+# so a missing marker tells that failure apart from failing tests, and only that is tried again.
+on_display() {
+    if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+        "$@"
+        return
+    fi
+    local marker status attempt
+    marker=$(mktemp -u "${TMPDIR:-/tmp}/zorvane-display.XXXXXX")
+    for attempt in 1 2; do
+        rm -f "$marker"
+        status=0
+        xvfb-run -a -s "-screen 0 1600x1200x24" \
+            bash -c 'xdpyinfo >/dev/null 2>&1 || exit 1; touch "$0" && exec "$@"' "$marker" "$@" ||
+            status=$?
+        if [[ -e $marker ]]; then
+            rm -f "$marker"
+            return "$status"
+        fi
+        echo "The virtual display did not start (attempt $attempt, status $status)." >&2
+    done
+    return 1
+}
+
+cd build
+status=0
+on_display ctest --output-on-failure -j"$jobs" || status=$?
+
+# ---- Second pass: sanitizer build -------------------------------------------------------------
+# Reserved for a run of the same suite on an address/undefined-behaviour sanitizer build.
+# -----------------------------------------------------------------------------------------------
+
+exit "$status"
