@@ -35,7 +35,13 @@ public:
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+    /// Publishes the level's world and dispatcher, owned by its ObjectWorld, to its objects.
+    void attachPhysics(b2World* levelWorld, ContactManager* levelContacts) {
+        world = levelWorld;
+        contactManager = levelContacts;
+    }
 
+private:
     b2World* world = nullptr;
     ContactManager* contactManager = nullptr;
 };

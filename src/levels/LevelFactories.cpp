@@ -1,0 +1,88 @@
+#include "levels/LevelFactories.hpp"
+
+#include "objects/BouncePad.hpp"
+#include "objects/Camera.hpp"
+#include "objects/DeathZone.hpp"
+#include "objects/Environment.hpp"
+#include "objects/Player.hpp"
+#include "objects/SimpleDoor.hpp"
+#include "objects/SimpleKey.hpp"
+#include "physics/Units.hpp"
+#include "scene/InstanceManager.hpp"
+
+#include <SFML/Graphics/Transform.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace gx {
+
+void place(InstanceManager& objects, const OutlineRow& row) {
+    std::vector<b2Vec2> points;
+    points.reserve(row.count);
+    for (std::size_t i = 0; i < row.count; ++i)
+        points.emplace_back(row.points[i].x, row.points[i].y);
+    auto* piece = objects.create<Environment>(0.0f, 0.0f, 0.0f, std::move(points), row.closed);
+    piece->setVisible(row.visible);
+}
+
+void place(InstanceManager& objects, const BouncePadRow& row) {
+    objects.create<BouncePad>(row.x, row.y, row.rotation, row.width, row.height, row.travel,
+                              row.maxMotorForce, row.motorSpeed);
+}
+
+void place(InstanceManager& objects, const DeathZoneRow& row) {
+    objects.create<DeathZone>(row.x, row.y, 0.0f, row.width, row.height);
+}
+
+void place(InstanceManager& objects, const KeyRow& row) {
+    auto* key = objects.create<SimpleKey>(row.x, row.y, row.rotation, row.color.toColor());
+    if (row.mirrored)
+        key->setScale(-1.0f, 1.0f);
+}
+
+void place(InstanceManager& objects, const DoorRow& row) {
+    objects.create<SimpleDoor>(row.x, row.y, row.rotation, row.color.toColor());
+}
+
+void place(InstanceManager& objects, const LockedKeyRow& row) {
+    createLockedKey(objects, row.x, row.y, row.rotation, row.width, row.height, row.overhang,
+                    row.keyColor.toColor(), row.doorColor.toColor(), row.turnKey);
+}
+
+void createLockedKey(InstanceManager& objects, float x, float y, float rotation, float width,
+                     float height, float overhang, const sf::Color& keyColor,
+                     const sf::Color& doorColor, bool turnKey) {
+    const float half = width * 0.5f;
+    sf::Transform t;
+    t.translate(x, y);
+    t.rotate(rotation);
+
+    // The doors are 0.16 m thick and 2 m tall, centred on their positions: standing on the
+    // group's baseline with their outer faces at +-half.
+    const sf::Vector2f leftDoor = t.transformPoint(0.08f - half, 1.0f);
+    const sf::Vector2f rightDoor = t.transformPoint(half - 0.08f, 1.0f);
+    const sf::Vector2f key = t.transformPoint(0.0f, 1.0f);
+    objects.create<SimpleDoor>(leftDoor.x, leftDoor.y, rotation, doorColor);
+    objects.create<SimpleDoor>(rightDoor.x, rightDoor.y, rotation, doorColor);
+    objects.create<SimpleKey>(key.x, key.y, turnKey ? rotation - 90.0f : rotation, keyColor);
+
+    // The roof's slopes pass through the doors' outer top corners (+-half, 2) up to the apex
+    // and run on beyond the doors by the overhang.
+    const float angle = std::atan2(height, half);
+    const float top = height + 2.0f;
+    const float reach = half + overhang;
+    const float low = top - std::tan(angle) * reach;
+    std::vector<b2Vec2> roof = {toB2(t.transformPoint(-reach, low)),
+                                toB2(t.transformPoint(0.0f, top)),
+                                toB2(t.transformPoint(reach, low))};
+    objects.create<Environment>(0.0f, 0.0f, 0.0f, std::move(roof), false);
+}
+
+Player* createPlayerAndCamera(InstanceManager& objects, float x, float y) {
+    auto* player = objects.create<Player>(x, y, 0.0f);
+    objects.create<Camera>(0.0f, 0.0f, 0.0f)->follow(player);
+    return player;
+}
+
+} // namespace gx

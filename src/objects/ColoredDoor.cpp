@@ -1,0 +1,29 @@
+#include "objects/ColoredDoor.hpp"
+
+#include "objects/KeyController.hpp"
+#include "scene/SceneLevel.hpp"
+
+#include <box2d/b2_world.h>
+
+#include <stdexcept>
+
+namespace gx {
+
+ColoredDoor::ColoredDoor(Game& game, const sf::Color& color, std::string name)
+    : Box2dObject(game, std::move(name)), color(color) {}
+
+void ColoredDoor::onCreate() {
+    Box2dObject::onCreate();
+    KeyController* controller = findKeyController(getGame());
+    if (!controller)
+        throw std::logic_error("Cannot instanciate colored doors without a key controller.");
+    controller->registerDoor(this);
+}
+
+void ColoredDoor::onDestroy() {
+    Box2dObject::onDestroy();
+    if (KeyController* controller = findKeyController(getGame()))
+        controller->unregisterDoor(this);
+}
+
+} // namespace gx

@@ -1,0 +1,38 @@
+#include "objects/ColoredKey.hpp"
+
+#include "app/Game.hpp"
+#include "objects/KeyController.hpp"
+#include "scene/InstanceManager.hpp"
+
+#include <stdexcept>
+
+namespace gx {
+
+ColoredKey::ColoredKey(Game& game, const sf::Color& color, std::string name)
+    : Box2dObject(game, std::move(name)), color(color) {
+    game.getInstanceManager().setDepth(*this, Depth);
+}
+
+void ColoredKey::onCreate() {
+    Box2dObject::onCreate();
+    KeyController* controller = findKeyController(getGame());
+    if (!controller)
+        throw std::logic_error("Cannot instanciate colored doors without a key controller.");
+    controller->registerKey(color);
+}
+
+void ColoredKey::onDestroy() {
+    Box2dObject::onDestroy();
+    collect();
+}
+
+void ColoredKey::collect() {
+    if (collected)
+        return;
+    // Marked before the lookup, so a key without a controller counts as collected too.
+    collected = true;
+    if (KeyController* controller = findKeyController(getGame()))
+        controller->keyCollected(color);
+}
+
+} // namespace gx

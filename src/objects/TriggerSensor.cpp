@@ -1,0 +1,45 @@
+#include "objects/TriggerSensor.hpp"
+
+#include "scene/SceneLevel.hpp"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+
+namespace gx {
+
+b2Body* createTriggerSensor(b2World& world, ContactManager& contacts, b2Vec2 position, float angle,
+                            int& handle, ContactCallback onBeginContact) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = position;
+    def.angle = angle;
+    b2Body* body = world.CreateBody(&def);
+
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.75f);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.friction = 0.2f;
+    fixture.restitution = 0.0f;
+    fixture.density = 0.0f;
+    fixture.isSensor = true;
+    fixture.filter.categoryBits = 0x0008;
+    fixture.filter.maskBits = 0x0010;
+    fixture.filter.groupIndex = 0;
+    b2Fixture* sensor = body->CreateFixture(&fixture);
+
+    handle = contacts.addBeginContactCallback(sensor, std::move(onBeginContact));
+    return body;
+}
+
+void destroyTriggerSensor(SceneLevel& level, b2Body*& body, int handle) {
+    if (!body)
+        return;
+    level.getContactManager()->removeBeginContactCallback(body->GetFixtureList(), handle);
+    level.getWorld()->DestroyBody(body);
+    body = nullptr;
+}
+
+} // namespace gx
