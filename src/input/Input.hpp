@@ -52,9 +52,9 @@ public:
     /// True if any binding of the action went down during this frame's poll.
     bool wasPressed(Action action) const;
 
-    /// Keys and buttons that went up during this frame's poll; the last character typed in it
-    /// (0 if none).
+    /// True if any binding of the action went up during this frame's poll.
     bool wasReleased(Action action) const;
+    /// The last character typed during this frame's poll; 0 if none.
     char32_t getLastText() const { return lastText; }
 
     const std::unordered_multimap<Action, Binding>& getBindings() const { return bindings; }
