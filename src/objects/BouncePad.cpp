@@ -1,5 +1,6 @@
 #include "objects/BouncePad.hpp"
 
+#include "physics/Fixtures.hpp"
 #include "physics/Units.hpp"
 #include "scene/SceneLevel.hpp"
 
@@ -41,17 +42,14 @@ b2Body* BouncePad::createBody(b2World* world, ContactManager*) {
 
     b2PolygonShape box;
     box.SetAsBox(width / 2.0f, height / 2.0f);
-    b2FixtureDef baseFixture;
-    baseFixture.shape = &box;
-    baseFixture.friction = 0.2f;
-    baseFixture.restitution = 0.0f;
-    baseFixture.density = 0.0f;
-    // Category 0 passes no collision filter: the anchor touches nothing, and the ball's jump
-    // rays skip it too.
-    baseFixture.filter.categoryBits = 0x0000;
-    baseFixture.filter.maskBits = 0xFFFF;
-    baseFixture.filter.groupIndex = 0;
-    base->CreateFixture(&baseFixture);
+    // The anchor touches nothing, and the ball's jump rays skip it too.
+    addFixture(*base, box,
+               {.friction = 0.2f,
+                .restitution = 0.0f,
+                .density = 0.0f,
+                .isSensor = false,
+                .categoryBits = category::None,
+                .maskBits = category::All});
 
     b2BodyDef padDef;
     padDef.type = b2_dynamicBody;
@@ -68,15 +66,13 @@ b2Body* BouncePad::createBody(b2World* world, ContactManager*) {
     padDef.gravityScale = 1.0f;
     b2Body* pad = world->CreateBody(&padDef);
 
-    b2FixtureDef padFixture;
-    padFixture.shape = &box;
-    padFixture.friction = 0.2f;
-    padFixture.restitution = 0.5f;
-    padFixture.density = 0.5f;
-    padFixture.filter.categoryBits = 0x0004;
-    padFixture.filter.maskBits = 0xFFFD; // everything but level geometry
-    padFixture.filter.groupIndex = 0;
-    pad->CreateFixture(&padFixture);
+    addFixture(*pad, box,
+               {.friction = 0.2f,
+                .restitution = 0.5f,
+                .density = 0.5f,
+                .isSensor = false,
+                .categoryBits = category::Solid,
+                .maskBits = category::All & ~category::Geometry});
 
     b2PrismaticJointDef joint;
     joint.bodyA = base;

@@ -2,6 +2,7 @@
 
 #include "objects/TriggerSensor.hpp"
 #include "physics/ContactManager.hpp"
+#include "physics/Fixtures.hpp"
 #include "physics/Units.hpp"
 #include "scene/SceneLevel.hpp"
 
@@ -27,17 +28,14 @@ b2Body* DeathZone::createBody(b2World* world, ContactManager* contactManager) {
     const b2Vec2 corners[] = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
     b2PolygonShape box;
     box.Set(corners, 4);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.isSensor = true;
-    // Only the ball (0x0010) is in the mask, so every contact that begins is the ball's.
-    fixture.filter.categoryBits = 0x0008;
-    fixture.filter.maskBits = 0x0010;
-    fixture.filter.groupIndex = 0;
-    b2Fixture* sensor = created->CreateFixture(&fixture);
+    // Only the ball is in the mask, so every contact that begins is the ball's.
+    b2Fixture* sensor = addFixture(*created, box,
+                                   {.friction = 0.2f,
+                                    .restitution = 0.0f,
+                                    .density = 0.0f,
+                                    .isSensor = true,
+                                    .categoryBits = category::Trigger,
+                                    .maskBits = category::Ball});
 
     contactHandle = contactManager->addBeginContactCallback(
         sensor, [this](b2Contact* contact) { onBeginContact(contact); });

@@ -1,5 +1,7 @@
 #include "objects/Environment.hpp"
 
+#include "physics/Fixtures.hpp"
+
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <box2d/b2_body.h>
 #include <box2d/b2_edge_shape.h>
@@ -39,20 +41,17 @@ b2Body* Environment::createBody(b2World* world, ContactManager*) {
     b2BodyDef def; // static, at the origin: the points are already in level coordinates
     b2Body* created = world->CreateBody(&def);
 
-    b2FixtureDef fixture;
-    fixture.friction = 1.0f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.isSensor = false;
-    fixture.filter.categoryBits = 0x0002;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = 0;
+    const FixtureSettings settings{.friction = 1.0f,
+                                   .restitution = 0.0f,
+                                   .density = 0.0f,
+                                   .isSensor = false,
+                                   .categoryBits = category::Geometry,
+                                   .maskBits = category::All};
     for (int32 i = 0; i < chain->GetChildCount(); ++i) {
         b2EdgeShape edge;
         chain->GetChildEdge(&edge, i);
         edge.SetTwoSided(edge.m_vertex1, edge.m_vertex2);
-        fixture.shape = &edge;
-        created->CreateFixture(&fixture);
+        addFixture(*created, edge, settings);
     }
     return created;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Game.hpp"
 #include "input/Input.hpp"
+#include "physics/Fixtures.hpp"
 #include "physics/Units.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/SceneLevel.hpp"
@@ -35,7 +36,7 @@ constexpr float StraightDown = 4.712389f; // 3 pi / 2
 class JumpRayCast : public b2RayCastCallback {
 public:
     float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override {
-        if (fixture->GetFilterData().categoryBits == 0)
+        if (fixture->GetFilterData().categoryBits == category::None)
             return -1.0f;
         hit = true;
         return 0.0f;
@@ -73,16 +74,13 @@ b2Body* Player::createBody(b2World* world, ContactManager*) {
 
     b2CircleShape shape;
     shape.m_radius = Radius;
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = 1.0f;
-    fixture.friction = 0.6f;
-    fixture.restitution = 0.2f;
-    fixture.isSensor = false;
-    fixture.filter.categoryBits = 0x0010;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = 0;
-    created->CreateFixture(&fixture);
+    addFixture(*created, shape,
+               {.friction = 0.6f,
+                .restitution = 0.2f,
+                .density = 1.0f,
+                .isSensor = false,
+                .categoryBits = category::Ball,
+                .maskBits = category::All});
     return created;
 }
 

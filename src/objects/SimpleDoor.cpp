@@ -2,6 +2,7 @@
 
 #include "app/Game.hpp"
 #include "app/ResourceManager.hpp"
+#include "physics/Fixtures.hpp"
 #include "physics/Units.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/SceneLevel.hpp"
@@ -50,16 +51,13 @@ b2Body* SimpleDoor::createBody(b2World* world, ContactManager*) {
 
     b2PolygonShape slab;
     slab.SetAsBox(0.08f, 1.0f);
-    b2FixtureDef fixture;
-    fixture.shape = &slab;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.isSensor = false;
-    fixture.filter.categoryBits = 0x0004;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = 0;
-    created->CreateFixture(&fixture);
+    addFixture(*created, slab,
+               {.friction = 0.2f,
+                .restitution = 0.0f,
+                .density = 0.0f,
+                .isSensor = false,
+                .categoryBits = category::Solid,
+                .maskBits = category::All});
     return created;
 }
 

@@ -1,5 +1,6 @@
 #include "objects/TriggerSensor.hpp"
 
+#include "physics/Fixtures.hpp"
 #include "scene/SceneLevel.hpp"
 
 #include <box2d/b2_body.h>
@@ -19,16 +20,13 @@ b2Body* createTriggerSensor(b2World& world, ContactManager& contacts, b2Vec2 pos
 
     b2PolygonShape box;
     box.SetAsBox(0.5f, 0.75f);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.isSensor = true;
-    fixture.filter.categoryBits = 0x0008;
-    fixture.filter.maskBits = 0x0010;
-    fixture.filter.groupIndex = 0;
-    b2Fixture* sensor = body->CreateFixture(&fixture);
+    b2Fixture* sensor = addFixture(*body, box,
+                                   {.friction = 0.2f,
+                                    .restitution = 0.0f,
+                                    .density = 0.0f,
+                                    .isSensor = true,
+                                    .categoryBits = category::Trigger,
+                                    .maskBits = category::Ball});
 
     handle = contacts.addBeginContactCallback(sensor, std::move(onBeginContact));
     return body;
