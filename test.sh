@@ -25,7 +25,9 @@ on_display() {
     for attempt in 1 2; do
         rm -f "$marker"
         status=0
-        xvfb-run -a -s "-screen 0 1600x1200x24" \
+        # -noreset: Xvfb otherwise resets each time its last client leaves, as when a test closes
+        # its last window, and a test connecting during that reset fails or aborts.
+        xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
             bash -c 'xdpyinfo >/dev/null 2>&1 || exit 1; touch "$0" && exec "$@"' "$marker" "$@" ||
             status=$?
         if [[ -e $marker ]]; then
