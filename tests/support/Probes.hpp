@@ -1,0 +1,149 @@
+#pragma once
+
+// Scenes and objects that write down every hook the game calls on them, so a test can compare
+// what happened, in order, with what should have happened.
+
+#include "app/Game.hpp"
+#include "app/Window.hpp"
+#include "scene/GameObject.hpp"
+#include "scene/InstanceManager.hpp"
+#include "scene/Scene.hpp"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gx::test {
+
+/// Entries "label.hook" in the order the hooks ran.
+using Log = std::vector<std::string>;
+
+/// A Game on a hidden game window, for tests that need to own (and destroy) the Game itself;
+/// everything else uses FrameDriver.
+inline std::unique_ptr<Game> makeHiddenGame() {
+    auto window = createGameWindow();
+    window->setVisible(false);
+    return std::make_unique<Game>(std::move(window));
+}
+
+/// An object that logs create, update, draw, destroy and delete (its destructor), and runs an
+/// optional action in update, onDestroy and its destructor.
+class ProbeObject : public GameObject {
+public:
+    ProbeObject(Game& game, Log& log, std::string label, int depth = 0, std::string name = {})
+        : GameObject(game, std::move(name)), log(log), label(std::move(label)) {
+        game.getInstanceManager().setDepth(*this, depth);
+    }
+    ~ProbeObject() override {
+        log.push_back(label + ".delete");
+        if (whenDeleted)
+            whenDeleted();
+    }
+
+    void onCreate() override { log.push_back(label + ".create"); }
+    void onDestroy() override {
+        log.push_back(label + ".destroy");
+        if (whenDestroyed)
+            whenDestroyed();
+    }
+    void update(float dt) override {
+        log.push_back(label + ".update");
+        lastDt = dt;
+        if (whenUpdated)
+            whenUpdated();
+    }
+
+    std::function<void()> whenUpdated;
+    std::function<void()> whenDestroyed;
+    std::function<void()> whenDeleted;
+    float lastDt = -1.0f;
+    /// Where the states handed to the last render put the object's own origin.
+    mutable sf::Vector2f lastRenderOrigin;
+
+protected:
+    void render(sf::RenderTarget&, sf::RenderStates& states) const override {
+        log.push_back(label + ".draw");
+        lastRenderOrigin = states.transform.transformPoint(0.0f, 0.0f);
+    }
+
+    Log& log;
+    std::string label;
+};
+
+/// Not a level: objects that need a level refuse this scene.
+constexpr SceneKind ProbeKind = static_cast<SceneKind>(1);
+
+/// A scene that logs its hooks and otherwise behaves like a level without physics: its update
+/// runs the object update pass and its draw draws the registered objects.
+class ProbeScene : public Scene {
+public:
+    ProbeScene(Game& game, Log& log, std::string label)
+        : Scene(ProbeKind, game), log(log), label(std::move(label)) {}
+    ~ProbeScene() override {
+        log.push_back(label + ".delete");
+        if (whenDeleted)
+            whenDeleted();
+    }
+
+    void onEnter() override {
+        log.push_back(label + ".enter");
+        if (whenEntered)
+            whenEntered();
+    }
+    void handleEvent(const sf::Event& event) override {
+        log.push_back(label + ".event");
+        events.push_back(event.type);
+        if (whenEvent)
+            whenEvent(event);
+    }
+    void update(float dt) override {
+        log.push_back(label + ".update");
+        dts.push_back(dt);
+        if (whenUpdated)
+            whenUpdated();
+        getGame().getInstanceManager().update(dt);
+    }
+    void onExit() override { log.push_back(label + ".exit"); }
+
+    std::function<void()> whenEntered;
+    std::function<void(const sf::Event&)> whenEvent;
+    std::function<void()> whenUpdated;
+    std::function<void()> whenDeleted;
+    std::vector<sf::Event::EventType> events;
+    std::vector<float> dts;
+
+protected:
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override {
+        log.push_back(label + ".draw");
+        target.draw(getGame().getInstanceManager(), states);
+    }
+
+    Log& log;
+    std::string label;
+};
+
+inline sf::Event plainEvent(sf::Event::EventType type) {
+    sf::Event event{};
+    event.type = type;
+    return event;
+}
+
+inline sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key code) {
+    sf::Event event = plainEvent(type);
+    event.key.code = code;
+    return event;
+}
+
+inline sf::Event buttonEvent(sf::Event::EventType type, sf::Mouse::Button button) {
+    sf::Event event = plainEvent(type);
+    event.mouseButton.button = button;
+    return event;
+}
+
+} // namespace gx::test
