@@ -1,0 +1,219 @@
+// zorvane-xprobe: looks at and pokes the game's real window from outside, the way a window
+// manager or a person at the keyboard would. Used by the end-to-end tests.
+//
+//   zorvane-xprobe find TITLE [timeout_s]        prints "ID WIDTHxHEIGHT" of the window
+//   zorvane-xprobe close TITLE                   asks the window to close (WM_DELETE_WINDOW)
+//   zorvane-xprobe shot TITLE FILE.png           saves the window's pixels
+//   zorvane-xprobe key TITLE down|up KEYNAME     sends a key event (X keysym name: a, Left, F1)
+//
+// The window looked for is a viewable (mapped) window whose WM_NAME is TITLE; hidden windows,
+// such as those the tests draw into, are passed over. Exit status: 0 done, 1 failed, 2 usage.
+
+#include <SFML/Graphics/Image.hpp>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int Usage = 2;
+
+// Windows can vanish between being listed and being asked about; such errors are expected and
+// must not end the probe, which Xlib's default handler would do.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+std::string windowName(Display* display, Window window) {
+    XTextProperty property{};
+    if (!XGetWMName(display, window, &property) || !property.value)
+        return {};
+    std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
+    XFree(property.value);
+    return name;
+}
+
+bool isViewable(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Depth first from the root: with a window manager the client window sits inside a frame.
+Window findIn(Display* display, Window parent, const std::string& title) {
+    Window root = 0, grandparent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &grandparent, &children, &count))
+        return 0;
+    std::vector<Window> list(children, children + count);
+    if (children)
+        XFree(children);
+    for (Window child : list) {
+        if (windowName(display, child) == title && isViewable(display, child))
+            return child;
+        if (Window found = findIn(display, child, title))
+            return found;
+    }
+    return 0;
+}
+
+Window waitForWindow(Display* display, const std::string& title, double timeoutSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        if (Window window = findIn(display, DefaultRootWindow(display), title))
+            return window;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int find(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return Failed;
+    std::printf("0x%lx %dx%d\n", window, attributes.width, attributes.height);
+    return Done;
+}
+
+int close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    if (!XSendEvent(display, window, False, NoEventMask, &event))
+        return Failed;
+    XSync(display, False);
+    return Done;
+}
+
+// The position of a colour channel within a pixel, from its mask (e.g. 0xff0000: shift 16).
+struct Channel {
+    unsigned long mask;
+    int shift = 0;
+    unsigned long max;
+    explicit Channel(unsigned long mask) : mask(mask) {
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        max = mask ? mask : 1;
+    }
+    sf::Uint8 of(unsigned long pixel) const {
+        return static_cast<sf::Uint8>(((pixel & mask) >> shift) * 255 / max);
+    }
+};
+
+int shot(Display* display, Window window, const std::string& file) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return Failed;
+    XImage* image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) {
+        std::fprintf(stderr, "zorvane-xprobe: cannot read the window's pixels\n");
+        return Failed;
+    }
+    const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    sf::Image picture;
+    picture.create(static_cast<unsigned>(attributes.width),
+                   static_cast<unsigned>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            picture.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y),
+                             sf::Color(red.of(pixel), green.of(pixel), blue.of(pixel)));
+        }
+    XDestroyImage(image);
+    return picture.saveToFile(file) ? Done : Failed;
+}
+
+int key(Display* display, Window window, const std::string& direction, const std::string& name) {
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (!code) {
+        std::fprintf(stderr, "zorvane-xprobe: no key named '%s'\n", name.c_str());
+        return Usage;
+    }
+    const bool down = direction == "down";
+    XEvent event{};
+    event.xkey.type = down ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = code;
+    if (!XSendEvent(display, window, True, down ? KeyPressMask : KeyReleaseMask, &event))
+        return Failed;
+    XSync(display, False);
+    return Done;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: zorvane-xprobe find TITLE [timeout_s]\n"
+                         "       zorvane-xprobe close TITLE\n"
+                         "       zorvane-xprobe shot TITLE FILE.png\n"
+                         "       zorvane-xprobe key TITLE down|up KEYNAME\n");
+    return Usage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return usage();
+    const std::string command = argv[1];
+    const std::string title = argv[2];
+    const std::vector<std::string> rest(argv + 3, argv + argc);
+
+    const bool known =
+        (command == "find" && rest.size() <= 1) || (command == "close" && rest.empty()) ||
+        (command == "shot" && rest.size() == 1) ||
+        (command == "key" && rest.size() == 2 && (rest[0] == "down" || rest[0] == "up"));
+    if (!known)
+        return usage();
+
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fprintf(stderr, "zorvane-xprobe: cannot open the X display\n");
+        return Failed;
+    }
+    XSetErrorHandler(ignoreXError);
+
+    const double timeout = command == "find" && !rest.empty() ? std::atof(rest[0].c_str()) : 0.0;
+    const Window window = waitForWindow(display.get(), title, timeout);
+    if (!window) {
+        std::fprintf(stderr, "zorvane-xprobe: no window titled '%s'\n", title.c_str());
+        return Failed;
+    }
+
+    if (command == "find")
+        return find(display.get(), window);
+    if (command == "close")
+        return close(display.get(), window);
+    if (command == "shot")
+        return shot(display.get(), window, rest[0]);
+    return key(display.get(), window, rest[0], rest[1]);
+}
