@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ struct RequestCase {
     const char* title;
     bool duringEvents; ///< else during the update
     std::vector<std::string> requestFrame;
+    friend void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.title; }
 };
 
 class SceneRequest : public GameTest, public ::testing::WithParamInterface<RequestCase> {};

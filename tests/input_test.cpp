@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ struct Poll {
 struct SequenceCase {
     const char* title;
     std::vector<Poll> polls;
+    friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.title; }
 };
 
 class InputSequence : public InputTest, public ::testing::WithParamInterface<SequenceCase> {};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ struct OrderCase {
     const char* title;
     std::vector<std::pair<std::string, int>> created; ///< label and depth, in creation order
     std::vector<std::string> expected;                ///< update and draw order
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.title; }
 };
 
 class RegistryOrder : public Registry, public ::testing::WithParamInterface<OrderCase> {};
