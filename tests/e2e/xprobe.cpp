@@ -5,6 +5,8 @@
 //   zorvane-xprobe close TITLE                   asks the window to close (WM_DELETE_WINDOW)
 //   zorvane-xprobe shot TITLE FILE.png           saves the window's pixels
 //   zorvane-xprobe key TITLE down|up KEYNAME     sends a key event (X keysym name: a, Left, F1)
+//   zorvane-xprobe pixel FILE.png X Y [X Y ...]  prints "R G B" (0 to 255) of each pixel of a
+//                                                picture, one line each; needs no display
 //
 // The window looked for is a viewable (mapped) window whose WM_NAME is TITLE; hidden windows,
 // such as those the tests draw into, are passed over. Exit status: 0 done, 1 failed, 2 usage.
@@ -171,17 +173,41 @@ int key(Display* display, Window window, const std::string& direction, const std
     return Done;
 }
 
+int pixels(const std::string& file, const std::vector<std::string>& coordinates) {
+    sf::Image picture;
+    if (!picture.loadFromFile(file))
+        return Failed;
+    const sf::Vector2u size = picture.getSize();
+    for (std::size_t i = 0; i + 1 < coordinates.size(); i += 2) {
+        const long x = std::strtol(coordinates[i].c_str(), nullptr, 10);
+        const long y = std::strtol(coordinates[i + 1].c_str(), nullptr, 10);
+        if (x < 0 || y < 0 || x >= static_cast<long>(size.x) || y >= static_cast<long>(size.y)) {
+            std::fprintf(stderr, "zorvane-xprobe: (%ld, %ld) is outside the %ux%u picture\n", x, y,
+                         size.x, size.y);
+            return Usage;
+        }
+        const sf::Color colour =
+            picture.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+        std::printf("%d %d %d\n", colour.r, colour.g, colour.b);
+    }
+    return Done;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: zorvane-xprobe find TITLE [timeout_s]\n"
                          "       zorvane-xprobe close TITLE\n"
                          "       zorvane-xprobe shot TITLE FILE.png\n"
-                         "       zorvane-xprobe key TITLE down|up KEYNAME\n");
+                         "       zorvane-xprobe key TITLE down|up KEYNAME\n"
+                         "       zorvane-xprobe pixel FILE.png X Y [X Y ...]\n");
     return Usage;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Reads a picture only: no display, no window.
+    if (argc >= 5 && argc % 2 == 1 && std::string(argv[1]) == "pixel")
+        return pixels(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc < 3)
         return usage();
     const std::string command = argv[1];

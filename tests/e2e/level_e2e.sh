@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The real game on the display, seen from outside: after the first frames the red ball of
+# Level 1 sits at window pixel (400, 360), 60 pixels below the middle where the camera puts it,
+# on the white ground line just under it. Holding D for a second rolls it on: the camera keeps
+# the ball at (400, 360) while the picture under it moves. The close request then ends the game
+# with exit status 0.
+#
+# Usage: level_e2e.sh GAME XPROBE   (run from build/, where the game finds ../Assets)
+set -euo pipefail
+
+game=$1
+probe=$2
+title="KPLX Zorvane"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[[ -n ${DISPLAY:-} ]] || fail "no X display; run through ./test.sh"
+
+shots=$(mktemp -d)
+"$game" &
+pid=$!
+# Never leave the game running, or its pictures lying about, behind a failed check.
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$shots"' EXIT
+
+"$probe" find "$title" 10 >/dev/null || fail "no window titled '$title' within 10 s"
+
+# Prints "R G B" for each X Y pair, one line each.
+pixels() {
+    local file=$1
+    shift
+    "$probe" pixel "$file" "$@"
+}
+
+# The ball: its centre in a ball colour (red, or the blue radius line drawn over it) and at
+# least three of four points 6 pixels from it pure red, whichever way the radius line points.
+ball_at_centre() {
+    local file=$1 red=0 r g b
+    read -r r g b < <(pixels "$file" 400 360)
+    ((r >= 150 && g <= 60)) || return 1
+    while read -r r g b; do
+        ((r >= 200 && g <= 60 && b <= 60)) && red=$((red + 1))
+    done < <(pixels "$file" 394 360 406 360 400 354 400 366)
+    ((red >= 3))
+}
+
+# The ground: a light grey or white pixel (the line is smoothed over two rows) in the column at
+# x within rows 372 to 378.
+ground_at() {
+    local file=$1 x=$2 r g b
+    while read -r r g b; do
+        ((r >= 150 && g >= 150 && b >= 150)) && return 0
+    done < <(pixels "$file" "$x" 372 "$x" 373 "$x" 374 "$x" 375 "$x" 376 "$x" 377 "$x" 378)
+    return 1
+}
+
+# The flat start of the ground, 3 m long, runs from x = 370 to 460 at y = 375 when the ball
+# rests on it; these columns lie on either side of the ball (x = 385 to 415).
+flat_columns=(375 380 425 435 445 455)
+
+sleep 1 # the first frames: the ball settles on the ground
+"$probe" shot "$title" "$shots/start.png" || fail "could not take the first picture"
+ball_at_centre "$shots/start.png" || fail "no red ball at (400, 360) at the start"
+ground_at "$shots/start.png" 400 || fail "no ground line just under the ball at the start"
+for x in "${flat_columns[@]}"; do
+    ground_at "$shots/start.png" "$x" || fail "no flat ground at x = $x, y = 375 at the start"
+done
+
+"$probe" key "$title" down d || fail "could not press D"
+sleep 1
+"$probe" key "$title" up d || fail "could not release D"
+"$probe" shot "$title" "$shots/rolled.png" || fail "could not take the second picture"
+ball_at_centre "$shots/rolled.png" || fail "the camera lost the ball: no red ball at (400, 360)"
+# Down the slope beyond the flat, the flat has moved away from under the ball; the slope may
+# cross that row once or twice.
+still=0
+for x in "${flat_columns[@]}"; do
+    ground_at "$shots/rolled.png" "$x" && still=$((still + 1))
+done
+((still <= 2)) || fail "the picture under the ball did not move ($still of 6 ground points stayed)"
+kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
+
+"$probe" close "$title" || fail "could not send the close request"
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the game was still running 5 s after the close request"
+
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || fail "the game exited with status $status"
+echo "ball held at (400, 360) while the level rolled by; closed with exit status 0"
