@@ -44,7 +44,16 @@ status=0
 on_display ctest --output-on-failure -j"$jobs" || status=$?
 
 # ---- Second pass: sanitizer build -------------------------------------------------------------
-# Reserved for a run of the same suite on an address/undefined-behaviour sanitizer build.
+# The same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+# (ZORVANE_SANITIZE=ON). It lives in build-asan/, beside build/, so its tests find ../Assets too;
+# CTest hands every test the sanitizer options and the graphics-driver suppressions.
+cd ..
+if [[ ! -f build-asan/CMakeCache.txt ]]; then
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON
+fi
+cmake --build build-asan -j"$(nproc)"
+cd build-asan
+on_display ctest --output-on-failure -j"$jobs" || status=$?
 # -----------------------------------------------------------------------------------------------
 
 exit "$status"
