@@ -167,10 +167,15 @@ public:
 
     /// How many pixels of the picture have exactly this colour, after take().
     int count(const sf::Color& color) const {
+        return countIf([&color](const sf::Color& pixel) { return pixel == color; });
+    }
+
+    /// How many pixels of the picture pass the test, after take().
+    int countIf(const std::function<bool(const sf::Color&)>& test) const {
         int n = 0;
         for (unsigned y = 0; y < image.getSize().y; ++y)
             for (unsigned x = 0; x < image.getSize().x; ++x)
-                n += image.getPixel(x, y) == color ? 1 : 0;
+                n += test(image.getPixel(x, y)) ? 1 : 0;
         return n;
     }
 
