@@ -9,8 +9,17 @@
 set -euo pipefail
 
 game=$1
-probe=$2
+probe_binary=$2
 title="KPLX Zorvane"
+
+# The sanitizer build preloads its runtime into every process of a test. Only the game and the
+# probe are built for it; the shell's helpers (mktemp, sleep, rm) run without it, since its leak
+# report would fail them.
+runtime=${LD_PRELOAD:-}
+unset LD_PRELOAD
+probe() {
+    LD_PRELOAD=$runtime "$probe_binary" "$@"
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -20,18 +29,18 @@ fail() {
 [[ -n ${DISPLAY:-} ]] || fail "no X display; run through ./test.sh"
 
 shots=$(mktemp -d)
-"$game" &
+LD_PRELOAD=$runtime "$game" &
 pid=$!
 # Never leave the game running, or its pictures lying about, behind a failed check.
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$shots"' EXIT
 
-"$probe" find "$title" 10 >/dev/null || fail "no window titled '$title' within 10 s"
+probe find "$title" 10 >/dev/null || fail "no window titled '$title' within 10 s"
 
 # Prints "R G B" for each X Y pair, one line each.
 pixels() {
     local file=$1
     shift
-    "$probe" pixel "$file" "$@"
+    probe pixel "$file" "$@"
 }
 
 # The ball: its centre in a ball colour (red, or the blue radius line drawn over it) and at
@@ -61,17 +70,17 @@ ground_at() {
 flat_columns=(375 380 425 435 445 455)
 
 sleep 1 # the first frames: the ball settles on the ground
-"$probe" shot "$title" "$shots/start.png" || fail "could not take the first picture"
+probe shot "$title" "$shots/start.png" || fail "could not take the first picture"
 ball_at_centre "$shots/start.png" || fail "no red ball at (400, 360) at the start"
 ground_at "$shots/start.png" 400 || fail "no ground line just under the ball at the start"
 for x in "${flat_columns[@]}"; do
     ground_at "$shots/start.png" "$x" || fail "no flat ground at x = $x, y = 375 at the start"
 done
 
-"$probe" key "$title" down d || fail "could not press D"
+probe key "$title" down d || fail "could not press D"
 sleep 1
-"$probe" key "$title" up d || fail "could not release D"
-"$probe" shot "$title" "$shots/rolled.png" || fail "could not take the second picture"
+probe key "$title" up d || fail "could not release D"
+probe shot "$title" "$shots/rolled.png" || fail "could not take the second picture"
 ball_at_centre "$shots/rolled.png" || fail "the camera lost the ball: no red ball at (400, 360)"
 # Down the slope beyond the flat, the flat has moved away from under the ball; the slope may
 # cross that row once or twice.
@@ -82,7 +91,7 @@ done
 ((still <= 2)) || fail "the picture under the ball did not move ($still of 6 ground points stayed)"
 kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
 
-"$probe" close "$title" || fail "could not send the close request"
+probe close "$title" || fail "could not send the close request"
 for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
