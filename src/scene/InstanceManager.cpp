@@ -48,15 +48,21 @@ void InstanceManager::remove(GameObject& object) {
 }
 
 void InstanceManager::clear() {
+    // Collected in depth order, so that each removal finds its entry first among its depth's:
+    // in the order of the id map, clearing many objects of one depth would take quadratic time.
+    // Detached objects are in the map only and join at their depth.
     std::vector<GameObject*> doomed;
     doomed.reserve(objects.size());
-    for (const auto& [id, object] : objects)
+    for (const auto& [depth, object] : objectsByDepth)
         if (!object->isPersistent())
+            doomed.push_back(object);
+    for (const auto& [id, object] : objects)
+        if (!object->isRegistered() && !object->isPersistent())
             doomed.push_back(object.get());
     // The ObjectWorld owns the physics world and sits below every physics object, so removing
     // the highest depths first lets every body go before its world does.
-    std::sort(doomed.begin(), doomed.end(),
-              [](GameObject* a, GameObject* b) { return a->getDepth() > b->getDepth(); });
+    std::stable_sort(doomed.begin(), doomed.end(),
+                     [](GameObject* a, GameObject* b) { return a->getDepth() > b->getDepth(); });
     for (GameObject* object : doomed)
         remove(*object);
 }
