@@ -5,6 +5,7 @@
 #include "physics/DebugDraw.hpp"
 #include "support/FixtureLevel.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <box2d/b2_draw.h>
 #include <gtest/gtest.h>
@@ -180,7 +181,11 @@ TEST_F(CameraTest, ToggleAndAFlagKeyInOneFrameTurnBothOn) {
 }
 
 TEST_F(CameraTest, SwitchingOffDeletesTheDebugDrawAndKeepsTheFlags) {
-    enterWithCamera({2880, 900});
+    enter([this](InstanceManager& objects) {
+        // Something for a debug draw left behind in the world to be called on.
+        objects.create<Environment>(0, 0, 0, std::vector<b2Vec2>{{5, 10}, {15, 10}}, false);
+        camera = objects.create<Camera>(0, 0, 0);
+    });
     press(Key::F1);
     press(Key::F5);
     frame();
@@ -193,7 +198,7 @@ TEST_F(CameraTest, SwitchingOffDeletesTheDebugDrawAndKeepsTheFlags) {
     EXPECT_FALSE(camera->isVisible());
     EXPECT_EQ(camera->getDebugDraw(), nullptr);
     EXPECT_EQ(camera->getDebugFlags(), DefaultFlags | b2Draw::e_aabbBit);
-    // The world must not keep the deleted overlay: drawing its debug data now draws nothing.
+    // The world must not keep the deleted overlay (the sanitizer build catches a call on it).
     world().DebugDraw();
     frame();
 
@@ -219,14 +224,30 @@ TEST_F(CameraTest, ARestartedLevelStartsWithTheOverlayOffAndDefaultFlags) {
 
 // --- Overlay picture -----------------------------------------------------------------------
 
-/// A ledge with the ball on it, the camera following the ball, and the scene drawn as the
-/// window would show it.
+/// A white square of 20 by 20 pixels at its position (pixels): drawn by the game, and with no
+/// body it is nothing the overlay draws over.
+class Patch : public GameObject {
+public:
+    explicit Patch(Game& game) : GameObject(game, "") {}
+    void update(float) override {}
+
+protected:
+    void render(sf::RenderTarget& target, sf::RenderStates& states) const override {
+        sf::RectangleShape square({20.0f, 20.0f});
+        square.setFillColor(sf::Color::White);
+        target.draw(square, states);
+    }
+};
+
+/// A ledge with the ball on it, the camera following the ball, a patch beside them, and the
+/// scene drawn as the window would show it.
 class OverlayPicture : public CameraTest {
 protected:
     void SetUp() override {
         enter([this](InstanceManager& objects) {
             objects.create<Environment>(0, 0, 0, std::vector<b2Vec2>{{5, 10}, {15, 10}}, false);
             Player* ball = objects.create<Player>(10.0f, 10.5f, 0);
+            objects.create<Patch>(200.0f, 400.0f, 0);
             camera = objects.create<Camera>(0, 0, 0);
             camera->follow(ball);
         });
@@ -248,7 +269,7 @@ protected:
 
 TEST_F(OverlayPicture, WithTheClearBitShowsOnlyTheOverlay) {
     const Snapshot& plain = drawScene();
-    EXPECT_GT(plain.count(sf::Color::White), 200) << "the ledge, 10 m long";
+    EXPECT_GT(plain.count(sf::Color::White), 400) << "the patch and the ledge";
     EXPECT_GT(plain.count(sf::Color::Red), 500) << "the ball";
     EXPECT_EQ(plain.count(staticEdge), 0);
 
@@ -257,15 +278,15 @@ TEST_F(OverlayPicture, WithTheClearBitShowsOnlyTheOverlay) {
     const Snapshot& overlay = drawScene();
     EXPECT_EQ(overlay.count(sf::Color::White), 0);
     EXPECT_EQ(overlay.count(sf::Color::Red), 0);
-    EXPECT_GT(overlay.count(staticEdge), 200);
+    EXPECT_GT(overlay.count(staticEdge), 200) << "the ledge, 10 m long";
 
     release(Key::F1);
     press(Key::F2);
     frame();
-    // The overlay's half-transparent disc covers the ball: red shows through it again.
     const Snapshot& both = drawScene();
-    EXPECT_GT(both.countIf([](const sf::Color& c) { return c.r > 150 && c.g < 100; }), 500)
-        << "the game shows under the overlay again";
+    EXPECT_GE(both.count(sf::Color::White), 400) << "the patch shows again";
+    // The overlay's half-transparent disc covers the ball: red shows through it.
+    EXPECT_GT(both.countIf([](const sf::Color& c) { return c.r > 150 && c.g < 100; }), 500);
     EXPECT_GT(both.count(staticEdge), 200);
 }
 
