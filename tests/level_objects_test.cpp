@@ -620,16 +620,19 @@ TEST_F(LevelFinishTest, ReachingTheExitAndADeathZoneTogetherEntersTheNextLevel) 
     EXPECT_EQ(history->entries, 1) << "the fixture level was not entered again";
 }
 
-TEST_F(LevelFinishTest, PadsDoorsAndGeometryOverlappingTheExitNeverTriggerIt) {
+TEST_F(LevelFinishTest, PadsDoorsAndGeometryOverlappingAnExitOrAKeyNeverTriggerThem) {
     enter([](InstanceManager& objects) {
         objects.create<LevelFinish<SceneLevel2>>(40.0f, 10.0f, 0.0f);
-        levelPad(objects, 40.0f, 8.5f); // the plate rests in the middle of the sign
+        objects.create<SimpleKey>(40.0f, 10.0f, 0.0f, sf::Color::Cyan);
+        levelPad(objects, 40.0f, 8.5f); // the plate rests across the middle of both
         objects.create<SimpleDoor>(40.0f, 10.0f, 0.0f, Red);
         ground(objects, 10.0f, 38.0f, 42.0f);
     });
     frames(30);
     EXPECT_EQ(game().getPendingScene(), nullptr);
     EXPECT_EQ(history->entries, 1);
+    EXPECT_EQ(findKeyController(game())->getKeyCount(sf::Color::Cyan), 1);
+    EXPECT_EQ(all<SimpleKey>().size(), 1u);
 }
 
 } // namespace
