@@ -5,7 +5,6 @@
 
 #include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
-#include "input/Input.hpp"
 #include "objects/KeyController.hpp"
 #include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
@@ -82,7 +81,6 @@ protected:
 
     Game& game() { return driver.game(); }
     InstanceManager& objects() { return game().getInstanceManager(); }
-    Input& input() { return game().getInput(); }
 
     /// Makes the level current at once (outside a frame), so it is built when this returns.
     FixtureLevel& enter(FixtureLevel::Setup setup) {
@@ -113,7 +111,7 @@ protected:
         return condition();
     }
 
-    /// The registered objects of one kind, in no particular order.
+    /// The objects of one kind that the registry owns, in no particular order.
     template <typename T> std::vector<T*> all() {
         std::vector<T*> found;
         for (const auto& [id, object] : objects().getObjects())
