@@ -26,6 +26,12 @@ bool isValidButton(sf::Mouse::Button button) {
     return button >= 0 && button < sf::Mouse::ButtonCount;
 }
 
+/// The action's bit in the cached answers; 0 for the values that have none.
+std::uint64_t actionBit(Action action) {
+    const auto value = static_cast<std::uint16_t>(action);
+    return value < 64 ? std::uint64_t{1} << value : 0;
+}
+
 } // namespace
 
 Input::Input(sf::Window& window)
@@ -38,6 +44,7 @@ void Input::bind(Action action, InputType type, std::uint16_t code) {
         if (it->second.type == type && it->second.code == code)
             return;
     bindings.emplace(action, Binding{type, code});
+    refreshActionBits();
 }
 
 void Input::pollEvents(Scene& scene) {
@@ -60,11 +67,15 @@ void Input::beginPoll() {
     if (pressedButtonsDirty) {
         clearButtons(pressedButtons.get());
         pressedButtonsDirty = false;
+        actionBitsStale = true;
     }
     if (releasedButtonsDirty) {
         clearButtons(releasedButtons.get());
         releasedButtonsDirty = false;
+        actionBitsStale = true;
     }
+    if (!pressedKeys.empty() || !releasedKeys.empty())
+        actionBitsStale = true;
     pressedKeys.clear();
     releasedKeys.clear();
     lastText = 0;
@@ -78,6 +89,7 @@ void Input::handleEvent(const sf::Event& event, Scene& scene) {
         if (!contains(heldKeys, event.key.code)) {
             heldKeys.push_back(event.key.code);
             pressedKeys.push_back(event.key.code);
+            actionBitsStale = true;
         }
         break;
     case sf::Event::KeyReleased: {
@@ -85,6 +97,7 @@ void Input::handleEvent(const sf::Event& event, Scene& scene) {
         if (it != heldKeys.end()) {
             heldKeys.erase(it);
             releasedKeys.push_back(event.key.code);
+            actionBitsStale = true;
         }
         break;
     }
@@ -93,6 +106,7 @@ void Input::handleEvent(const sf::Event& event, Scene& scene) {
             heldButtons[event.mouseButton.button] = true;
             pressedButtons[event.mouseButton.button] = true;
             pressedButtonsDirty = true;
+            actionBitsStale = true;
         }
         break;
     case sf::Event::MouseButtonReleased:
@@ -100,6 +114,7 @@ void Input::handleEvent(const sf::Event& event, Scene& scene) {
             heldButtons[event.mouseButton.button] = false;
             releasedButtons[event.mouseButton.button] = true;
             releasedButtonsDirty = true;
+            actionBitsStale = true;
         }
         break;
     case sf::Event::TextEntered:
@@ -107,27 +122,56 @@ void Input::handleEvent(const sf::Event& event, Scene& scene) {
         break;
     case sf::Event::LostFocus:
         focusLost = true;
-        scene.handleEvent(event);
+        forward(event, scene);
         break;
     default:
-        scene.handleEvent(event);
+        forward(event, scene);
         break;
     }
+}
+
+void Input::forward(const sf::Event& event, Scene& scene) {
+    // The scene may ask about actions: its answers must include the events handled before.
+    if (actionBitsStale)
+        refreshActionBits();
+    scene.handleEvent(event);
 }
 
 void Input::endPoll() {
     // Keys released while another window has focus never reach us, so after a focus loss
     // nothing can be trusted to still be down.
-    if (!focusLost)
-        return;
-    heldKeys.clear();
-    pressedKeys.clear();
-    releasedKeys.clear();
-    clearButtons(heldButtons.get());
-    clearButtons(pressedButtons.get());
-    clearButtons(releasedButtons.get());
-    pressedButtonsDirty = false;
-    releasedButtonsDirty = false;
+    if (focusLost) {
+        heldKeys.clear();
+        pressedKeys.clear();
+        releasedKeys.clear();
+        clearButtons(heldButtons.get());
+        clearButtons(pressedButtons.get());
+        clearButtons(releasedButtons.get());
+        pressedButtonsDirty = false;
+        releasedButtonsDirty = false;
+        actionBitsStale = true;
+    }
+    if (actionBitsStale)
+        refreshActionBits();
+}
+
+void Input::refreshActionBits() {
+    ActionBits bits;
+    for (const auto& [action, binding] : bindings) {
+        const std::uint64_t bit = actionBit(action);
+        const auto key = static_cast<sf::Keyboard::Key>(binding.code);
+        if (binding.type == InputType::Keyboard) {
+            bits.held |= contains(heldKeys, key) ? bit : 0;
+            bits.pressed |= contains(pressedKeys, key) ? bit : 0;
+            bits.released |= contains(releasedKeys, key) ? bit : 0;
+        } else if (binding.code < sf::Mouse::ButtonCount) {
+            bits.held |= heldButtons[binding.code] ? bit : 0;
+            bits.pressed |= pressedButtons[binding.code] ? bit : 0;
+            bits.released |= releasedButtons[binding.code] ? bit : 0;
+        }
+    }
+    actionBits = bits;
+    actionBitsStale = false;
 }
 
 template <typename KeyTest, typename ButtonTest>
@@ -146,18 +190,24 @@ bool Input::anyBinding(Action action, KeyTest keyDown, ButtonTest buttonDown) co
 }
 
 bool Input::isHeld(Action action) const {
+    if (const std::uint64_t bit = actionBit(action))
+        return (actionBits.held & bit) != 0;
     return anyBinding(
         action, [this](sf::Keyboard::Key key) { return contains(heldKeys, key); },
         [this](std::uint16_t button) { return heldButtons[button]; });
 }
 
 bool Input::wasPressed(Action action) const {
+    if (const std::uint64_t bit = actionBit(action))
+        return (actionBits.pressed & bit) != 0;
     return anyBinding(
         action, [this](sf::Keyboard::Key key) { return contains(pressedKeys, key); },
         [this](std::uint16_t button) { return pressedButtons[button]; });
 }
 
 bool Input::wasReleased(Action action) const {
+    if (const std::uint64_t bit = actionBit(action))
+        return (actionBits.released & bit) != 0;
     return anyBinding(
         action, [this](sf::Keyboard::Key key) { return contains(releasedKeys, key); },
         [this](std::uint16_t button) { return releasedButtons[button]; });

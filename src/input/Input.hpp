@@ -62,10 +62,13 @@ public:
 private:
     void beginPoll();
     void handleEvent(const sf::Event& event, Scene& scene);
+    void forward(const sf::Event& event, Scene& scene);
     void endPoll();
 
     template <typename KeyTest, typename ButtonTest>
     bool anyBinding(Action action, KeyTest keyDown, ButtonTest buttonDown) const;
+    /// Works the three answers out again for every action, from the bindings and the state.
+    void refreshActionBits();
 
     sf::Window& window;
     std::unordered_multimap<Action, Binding> bindings;
@@ -79,6 +82,18 @@ private:
     bool releasedButtonsDirty = false;
     char32_t lastText = 0;
     bool focusLost = false;
+
+    // The answers of isHeld, wasPressed and wasReleased, one bit per action value below 64:
+    // the game asks several times every frame, while keys, buttons and bindings change a few
+    // times a second. Refreshed whenever the state or the bindings have changed, before the
+    // scene hears of an event and at the end of the poll.
+    struct ActionBits {
+        std::uint64_t held = 0;
+        std::uint64_t pressed = 0;
+        std::uint64_t released = 0;
+    };
+    ActionBits actionBits;
+    bool actionBitsStale = false;
 };
 
 } // namespace gx
