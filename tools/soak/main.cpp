@@ -1,0 +1,237 @@
+// zorvane-soak --frames N --seed S [--replays DIR]
+//
+// Runs the real game headless (FrameDriver, dt 1/60, no frame limit) for N frames from a fresh
+// Level 1, with seeded random input over every default binding and the window events a desktop
+// sends. Between random stretches it plays the autopilot's recorded replays (DIR, by default
+// ../tests/replays), so that both levels, their exits and the level cycle get exercised too.
+// After every frame it checks the game's invariants (see Invariants.hpp) and, after every scene
+// switch, that the new level is exactly as freshly built. Prints
+//
+//     soak: N frames, R restarts, L level switches, F invariant failures
+//
+// and exits 0 only if F is 0. Run it from a build folder (the textures are read from
+// ../Assets) on an X display.
+
+#include "soak/Invariants.hpp"
+#include "soak/RandomInput.hpp"
+#include "soak/Replays.hpp"
+
+#include "app/FrameDriver.hpp"
+#include "app/Game.hpp"
+#include "levels/SceneLevel1.hpp"
+#include "scene/SceneLevel.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gx::soak {
+namespace {
+
+struct Options {
+    long long frames = 0;
+    std::uint32_t seed = 0;
+    std::string replays = "../tests/replays";
+};
+
+template <typename T> bool parse(std::string_view text, T& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    bool haveFrames = false, haveSeed = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view flag = argv[i], value = argv[i + 1];
+        if (flag == "--frames" && parse(value, options.frames) && options.frames >= 0)
+            haveFrames = true;
+        else if (flag == "--seed" && parse(value, options.seed))
+            haveSeed = true;
+        else if (flag == "--replays")
+            options.replays = value;
+        else
+            return std::nullopt;
+    }
+    if (argc % 2 == 0 || !haveFrames || !haveSeed)
+        return std::nullopt;
+    return options;
+}
+
+/// Details of the first failures go to the error stream; after that they are only counted.
+constexpr long long ReportedFailures = 20;
+/// How much longer than recorded a replay may take before it counts as lost.
+constexpr int ReplaySlack = 600;
+
+class Soak {
+public:
+    Soak(const Options& options, std::vector<LevelReplay> replays)
+        : options(options), input(options.seed), replays(std::move(replays)) {
+        game().setScene(std::make_unique<SceneLevel1>(game()));
+        checkFrame(true);
+    }
+
+    void run() {
+        while (!done()) {
+            // The level cycle: a finished replay leaves the next level pending, and often its
+            // replay follows straight on.
+            if (const LevelReplay* next = replayForPending(); next && input.chance() < 0.6) {
+                playReplay(*next);
+                continue;
+            }
+            randomStretch();
+            if (!replays.empty() && input.chance() < 0.5)
+                requestFreshLevel();
+        }
+    }
+
+    void report() const {
+        std::printf("soak: %lld frames, %lld restarts, %lld level switches, %lld invariant "
+                    "failures\n",
+                    frames, restarts, levelSwitches, failures);
+        std::printf("replays: %zu found, %lld played, %lld reached their level's exit\n",
+                    replays.size(), replaysPlayed, replaysFinished);
+    }
+
+    bool passed() const { return failures == 0; }
+
+private:
+    Game& game() { return driver.game(); }
+    bool done() const { return aborted || frames >= options.frames; }
+
+    void randomStretch() {
+        const long long end = frames + 300 + static_cast<long long>(input.chance() * 1500.0);
+        while (frames < end && !done()) {
+            input.nextFrame(driver);
+            frame();
+        }
+    }
+
+    /// A reset with nothing held, so that the next frame starts a level as a replay expects.
+    void requestFreshLevel() {
+        if (done())
+            return;
+        input.releaseAll(driver);
+        driver.pressKey(sf::Keyboard::R);
+        driver.releaseKey(sf::Keyboard::R);
+        frame();
+    }
+
+    /// The replay for the level that the next frame switches to, if there is one.
+    const LevelReplay* replayForPending() {
+        const LevelFacts* pending = levelFacts(game().getPendingScene());
+        if (!pending)
+            return nullptr;
+        for (const LevelReplay& replay : replays)
+            if (replay.level == pending->number)
+                return &replay;
+        return nullptr;
+    }
+
+    /// Plays a replay from its first frame, the next one, until its level ends one way or the
+    /// other: at its exit (a level switch is pending), by a restart, or after its time is up.
+    void playReplay(const LevelReplay& replay) {
+        ++replaysPlayed;
+        input.releaseAll(driver);
+        std::size_t next = 0;
+        for (int f = 0; f <= replay.endFrame + ReplaySlack && !done(); ++f) {
+            queueReplayFrame(driver, replay, f, next);
+            frame();
+            const LevelFacts* pending = levelFacts(game().getPendingScene());
+            if (pending) {
+                if (pending->number != replay.level)
+                    ++replaysFinished;
+                return;
+            }
+        }
+    }
+
+    void frame() {
+        const void* before = game().getScene();
+        const LevelFacts* beforeLevel = levelFacts(game().getScene());
+        try {
+            driver.frame(FrameDriver::DefaultStep);
+        } catch (const std::exception& error) {
+            fail(std::string("the frame threw: ") + error.what());
+            // A frame cut short leaves the game in no state worth checking further.
+            aborted = true;
+            return;
+        }
+        ++frames;
+        const bool switched = game().getScene() != before;
+        if (switched) {
+            const LevelFacts* now = levelFacts(game().getScene());
+            if (now && beforeLevel && now->number == beforeLevel->number)
+                ++restarts;
+            else
+                ++levelSwitches;
+        }
+        checkFrame(switched);
+    }
+
+    void checkFrame(bool switched) {
+        const LevelFacts* level = levelFacts(game().getScene());
+        if (!level) {
+            fail("the current scene is not one of the game's levels");
+            return;
+        }
+        const auto* scene = static_cast<const SceneLevel*>(game().getScene());
+        std::vector<std::string> found;
+        const auto add = [&found](std::vector<std::string> more) {
+            found.insert(found.end(), more.begin(), more.end());
+        };
+        if (scene->getWorld())
+            add(checkBodiesFinite(*scene->getWorld()));
+        add(checkBallInside(game(), *level));
+        add(checkRegistry(game()));
+        if (switched)
+            add(checkFreshLevel(game(), *level));
+        if (const auto path = ballTracker.afterFrame(game()))
+            add(checkNoTunnelling(game(), *path));
+        for (const std::string& failure : found)
+            fail(failure);
+    }
+
+    void fail(const std::string& what) {
+        if (++failures <= ReportedFailures)
+            std::fprintf(stderr, "frame %lld: %s\n", frames, what.c_str());
+    }
+
+    const Options options;
+    FrameDriver driver;
+    RandomInput input;
+    BallTracker ballTracker;
+    std::vector<LevelReplay> replays;
+    long long frames = 0;
+    bool aborted = false;
+    long long restarts = 0;
+    long long levelSwitches = 0;
+    long long failures = 0;
+    long long replaysPlayed = 0;
+    long long replaysFinished = 0;
+};
+
+} // namespace
+} // namespace gx::soak
+
+int main(int argc, char** argv) {
+    const auto options = gx::soak::parseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: zorvane-soak --frames N --seed S [--replays DIR]\n");
+        return 2;
+    }
+    if (!gx::FrameDriver::displayAvailable()) {
+        std::fprintf(stderr, "zorvane-soak: no X display; run it under xvfb-run -a\n");
+        return 1;
+    }
+    gx::soak::Soak soak(*options, gx::soak::loadReplays(options->replays));
+    soak.run();
+    soak.report();
+    return soak.passed() ? 0 : 1;
+}
