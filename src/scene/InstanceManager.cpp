@@ -20,6 +20,7 @@ void InstanceManager::add(std::unique_ptr<GameObject> object) {
     GameObject& added = *object;
     objects[added.getId()] = std::move(object);
     objectsByDepth.emplace(added.getDepth(), &added);
+    updateOrderStale = true;
     added.setRegistered(true);
     added.onCreate();
     // Entered in the name index only after onCreate, so an object does not find itself there.
@@ -79,6 +80,7 @@ void InstanceManager::setDepth(GameObject& object, int depth) {
         eraseFromDepthOrder(object);
         object.depth = depth;
         objectsByDepth.emplace(depth, &object);
+        updateOrderStale = true;
     } else {
         object.depth = depth;
     }
@@ -90,9 +92,13 @@ const InstanceManager::ObjectSet& InstanceManager::findByName(const std::string&
 }
 
 void InstanceManager::update(float dt) {
+    if (updateOrderStale)
+        refreshUpdateOrder();
     updating = true;
-    for (const auto& [depth, object] : objectsByDepth)
-        object->update(dt);
+    // An object detached during the pass has left the depth order: it is not updated any more.
+    for (GameObject* object : updateOrder)
+        if (object->isRegistered())
+            object->update(dt);
     updating = false;
 
     while (!pendingRemovals.empty()) {
@@ -120,9 +126,17 @@ void InstanceManager::eraseFromDepthOrder(GameObject& object) {
     for (auto it = first; it != last; ++it) {
         if (it->second->getId() == object.getId()) {
             objectsByDepth.erase(it);
+            updateOrderStale = true;
             return;
         }
     }
+}
+
+void InstanceManager::refreshUpdateOrder() {
+    updateOrder.clear();
+    for (const auto& [depth, object] : objectsByDepth)
+        updateOrder.push_back(object);
+    updateOrderStale = false;
 }
 
 } // namespace gx

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace gx {
 
@@ -69,6 +70,7 @@ protected:
 
 private:
     void eraseFromDepthOrder(GameObject& object);
+    void refreshUpdateOrder();
 
     std::unordered_map<int, std::unique_ptr<GameObject>> objects;
     std::unordered_map<std::string, ObjectSet> objectsByName;
@@ -77,6 +79,11 @@ private:
     std::deque<int> pendingRemovals;
     Game& game;
     bool updating = false;
+    // The update pass walks the depth order as a flat list: following the tree's nodes through
+    // memory cost more than the updates of a level's objects themselves. Refreshed by the first
+    // pass after the depth order changed; objects detached since are skipped.
+    std::vector<GameObject*> updateOrder;
+    bool updateOrderStale = false;
 };
 
 template <typename T, typename... Args>
