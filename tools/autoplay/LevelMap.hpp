@@ -1,0 +1,36 @@
+#pragma once
+
+#include "LevelWatch.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+
+#include <vector>
+
+namespace gx::autoplay {
+
+/// A picture of a whole level: the level drawn by the game's own drawing code into an offscreen
+/// target whose view covers the level, scaled to a given width, with the ball's path traced
+/// over it and the keys numbered in the order they were collected.
+class LevelMap {
+public:
+    static constexpr unsigned DefaultWidth = 1600;
+
+    /// Draws the current level as it looks now; call it while the level is fresh, so that its
+    /// keys and closed doors are in the picture. Needs a level scene.
+    void capture(const Game& game, unsigned width = DefaultWidth);
+    bool captured() const { return ready; }
+
+    /// The captured level with the path (metres) and the pickups drawn over it.
+    sf::Image compose(const std::vector<b2Vec2>& path, const std::vector<Pickup>& pickups);
+
+private:
+    sf::Vector2f toMap(b2Vec2 metres) const;
+
+    sf::RenderTexture target;
+    float scale = 1.0f;
+    float levelHeight = 0.0f;
+    bool ready = false;
+};
+
+} // namespace gx::autoplay

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Replay.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace gx::autoplay {
+
+/// What the autopilot does in one frame: roll left (-1), right (+1) or not at all (0), and
+/// whether it taps Jump. Played as key events of the default bindings A, D and W.
+struct Move {
+    std::int8_t dir = 0;
+    bool jump = false;
+};
+
+using Moves = std::vector<Move>;
+
+/// The key events that take the input from `before` to `now` in that frame: a release and a
+/// press when the direction changes, and for a tap of Jump a press and a release of W in the
+/// same frame (the jump counts in the frame of the press).
+inline void appendEvents(std::vector<ReplayEvent>& events, int frame, Move before, Move now) {
+    const auto keyFor = [](std::int8_t dir) { return dir < 0 ? sf::Keyboard::A : sf::Keyboard::D; };
+    if (before.dir != now.dir) {
+        if (before.dir != 0)
+            events.push_back({frame, false, keyFor(before.dir)});
+        if (now.dir != 0)
+            events.push_back({frame, true, keyFor(now.dir)});
+    }
+    if (now.jump) {
+        events.push_back({frame, true, sf::Keyboard::W});
+        events.push_back({frame, false, sf::Keyboard::W});
+    }
+}
+
+inline void queueMove(FrameDriver& driver, Move before, Move now) {
+    std::vector<ReplayEvent> events;
+    appendEvents(events, 0, before, now);
+    for (const ReplayEvent& e : events)
+        e.press ? driver.pressKey(e.key) : driver.releaseKey(e.key);
+}
+
+inline Replay toReplay(const Moves& moves, int endFrame) {
+    Replay replay;
+    Move before;
+    for (int frame = 0; frame < static_cast<int>(moves.size()); ++frame) {
+        appendEvents(replay.events, frame, before, moves[frame]);
+        before = moves[frame];
+    }
+    replay.endFrame = endFrame;
+    return replay;
+}
+
+} // namespace gx::autoplay

@@ -1,0 +1,247 @@
+#include "Trials.hpp"
+
+#include "LevelWatch.hpp"
+#include "levels/SceneLevel1.hpp"
+#include "levels/SceneLevel2.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace gx::autoplay {
+
+float Box::distance(b2Vec2 p) const {
+    const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
+    const float dy = std::max({y0 - p.y, 0.0f, p.y - y1});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void startLevel(FrameDriver& driver, int level) {
+    Game& game = driver.game();
+    // A switch the game has already decided on (a death's restart) happens in the next frame;
+    // let it, so that the new level is not replaced again at once.
+    if (game.getPendingScene())
+        driver.frame();
+    if (level == 1)
+        game.setScene(std::make_unique<SceneLevel1>(game));
+    else if (level == 2)
+        game.setScene(std::make_unique<SceneLevel2>(game));
+    else
+        throw std::invalid_argument("There are levels 1 and 2.");
+}
+
+namespace {
+
+/// A leg that has not come closer for this many frames is given up.
+constexpr int PatienceFrames = 150;
+
+int keysPresent(const Game& game) {
+    return static_cast<int>(objectsOf<ColoredKey>(game).size());
+}
+
+} // namespace
+
+TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const Moves& leg,
+                      const Goal& goal) {
+    startLevel(driver, level);
+    const Game& game = driver.game();
+    const Scene* scene = game.getScene();
+    const int keysAtStart = keysPresent(game);
+    // Whatever the last trial left held is let go in the first frame.
+    releaseAll(driver);
+    Move before;
+    for (const Move& move : prefix) {
+        queueMove(driver, before, move);
+        before = move;
+        driver.frame();
+    }
+    TrialResult result;
+    if (auto ball = readBall(game))
+        result.prefixEnd = ball->position;
+
+    int lastProgress = 0;
+    for (const Move& move : leg) {
+        queueMove(driver, before, move);
+        before = move;
+        driver.frame();
+        ++result.frames;
+        const Scene* pending = game.getPendingScene();
+        if (pending && typeid(*pending) == typeid(*scene)) {
+            result.died = true;
+            break;
+        }
+        if (goal.exit && pending) {
+            result.reached = true;
+            break;
+        }
+        const auto ball = readBall(game);
+        if (!ball)
+            break;
+        result.end = ball->position;
+        const bool keysDone = keysAtStart - keysPresent(game) >= goal.keys;
+        const float distance = goal.region.distance(ball->position);
+        // Getting close without the keys counts for less than getting there with them.
+        const float measure = keysDone ? distance : distance + 5.0f;
+        if (measure < result.closest - 0.1f)
+            lastProgress = result.frames;
+        result.closest = std::min(result.closest, measure);
+        if (!goal.exit && keysDone && distance == 0.0f &&
+            ball->velocity.Length() <= goal.maxSpeed) {
+            result.reached = true;
+            break;
+        }
+        if (result.frames - lastProgress > PatienceFrames)
+            break;
+    }
+    return result;
+}
+
+// --- Worker processes ------------------------------------------------------------------------
+// The pipes carry plain bytes: a job is the level, the goal's numbers, the prefix and the leg
+// (one byte per move); an answer is a TrialResult.
+
+namespace {
+
+void writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n <= 0)
+            throw std::runtime_error("A trial worker's pipe broke.");
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+struct GoalNumbers {
+    Box region;
+    std::int32_t keys;
+    float maxSpeed;
+    std::int32_t exit;
+    std::int32_t frames;
+};
+
+void writeMoves(int fd, const Moves& moves) {
+    std::vector<std::uint8_t> bytes(moves.size());
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((moves[i].dir + 1) | (moves[i].jump ? 4 : 0));
+    const auto count = static_cast<std::uint32_t>(bytes.size());
+    writeAll(fd, &count, sizeof count);
+    writeAll(fd, bytes.data(), bytes.size());
+}
+
+bool readMoves(int fd, Moves& moves) {
+    std::uint32_t count = 0;
+    if (!readAll(fd, &count, sizeof count))
+        return false;
+    std::vector<std::uint8_t> bytes(count);
+    if (!readAll(fd, bytes.data(), count))
+        return false;
+    moves.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        moves[i] = {static_cast<std::int8_t>((bytes[i] & 3) - 1), (bytes[i] & 4) != 0};
+    return true;
+}
+
+[[noreturn]] void serve(int in, int out) {
+    FrameDriver driver;
+    for (;;) {
+        std::int32_t level = 0;
+        GoalNumbers numbers{};
+        Moves prefix, leg;
+        if (!readAll(in, &level, sizeof level) || !readAll(in, &numbers, sizeof numbers) ||
+            !readMoves(in, prefix) || !readMoves(in, leg))
+            std::_Exit(0);
+        Goal goal{
+            "", numbers.region, numbers.keys, numbers.maxSpeed, numbers.exit != 0, numbers.frames};
+        const TrialResult result = playTrial(driver, level, prefix, leg, goal);
+        writeAll(out, &result, sizeof result);
+    }
+}
+
+} // namespace
+
+TrialPool::TrialPool(int count) {
+    for (int i = 0; i < count; ++i) {
+        int toWorker[2], fromWorker[2];
+        if (::pipe(toWorker) != 0 || ::pipe(fromWorker) != 0)
+            throw std::runtime_error("Cannot make the pipes of a trial worker.");
+        const int pid = ::fork();
+        if (pid < 0)
+            throw std::runtime_error("Cannot start a trial worker.");
+        if (pid == 0) {
+            ::close(toWorker[1]);
+            ::close(fromWorker[0]);
+            // The pipes to the workers forked before this one belong to the parent.
+            for (const Worker& w : workers) {
+                ::close(w.toWorker);
+                ::close(w.fromWorker);
+            }
+            try {
+                serve(toWorker[0], fromWorker[1]);
+            } catch (...) {
+                std::_Exit(1);
+            }
+        }
+        ::close(toWorker[0]);
+        ::close(fromWorker[1]);
+        workers.push_back({pid, toWorker[1], fromWorker[0]});
+    }
+}
+
+TrialPool::~TrialPool() {
+    for (const Worker& w : workers) {
+        ::close(w.toWorker);
+        ::close(w.fromWorker);
+    }
+    for (const Worker& w : workers)
+        ::waitpid(w.pid, nullptr, 0);
+}
+
+std::vector<TrialResult> TrialPool::run(int level, const Moves& prefix,
+                                        const std::vector<Moves>& legs, const Goal& goal) {
+    std::vector<TrialResult> results(legs.size());
+    if (workers.empty()) {
+        if (!local)
+            local = std::make_unique<FrameDriver>();
+        for (std::size_t i = 0; i < legs.size(); ++i)
+            results[i] = playTrial(*local, level, prefix, legs[i], goal);
+        return results;
+    }
+    const GoalNumbers numbers{goal.region, goal.keys, goal.maxSpeed, goal.exit ? 1 : 0,
+                              goal.frames};
+    const std::int32_t levelNumber = level;
+    for (std::size_t first = 0; first < legs.size(); first += workers.size()) {
+        const std::size_t last = std::min(legs.size(), first + workers.size());
+        for (std::size_t i = first; i < last; ++i) {
+            const Worker& w = workers[i - first];
+            writeAll(w.toWorker, &levelNumber, sizeof levelNumber);
+            writeAll(w.toWorker, &numbers, sizeof numbers);
+            writeMoves(w.toWorker, prefix);
+            writeMoves(w.toWorker, legs[i]);
+        }
+        for (std::size_t i = first; i < last; ++i)
+            if (!readAll(workers[i - first].fromWorker, &results[i], sizeof results[i]))
+                throw std::runtime_error("A trial worker stopped.");
+    }
+    return results;
+}
+
+} // namespace gx::autoplay
