@@ -1,5 +1,6 @@
 #include "app/Game.hpp"
 
+#include "app/GlContextHold.hpp"
 #include "app/ResourceManager.hpp"
 #include "input/Input.hpp"
 #include "scene/InstanceManager.hpp"
@@ -10,7 +11,8 @@
 namespace gx {
 
 Game::Game(std::unique_ptr<sf::RenderWindow> window)
-    : window(std::move(window)), instanceManager(std::make_unique<InstanceManager>(*this)),
+    : window(std::move(window)), glContext(std::make_unique<GlContextHold>(*this->window)),
+      instanceManager(std::make_unique<InstanceManager>(*this)),
       resourceManager(std::make_unique<ResourceManager>()),
       input(std::make_unique<Input>(*this->window)) {}
 

@@ -12,6 +12,7 @@ class RenderWindow;
 
 namespace gx {
 
+class GlContextHold;
 class InstanceManager;
 class Input;
 class ResourceManager;
@@ -55,6 +56,7 @@ private:
 
     // Declaration order is destruction order, reversed: the scenes go first, the window last.
     std::unique_ptr<sf::RenderWindow> window;
+    std::unique_ptr<GlContextHold> glContext; // for the window's whole life but its last moment
     std::unique_ptr<InstanceManager> instanceManager;
     std::unique_ptr<ResourceManager> resourceManager;
     std::unique_ptr<Input> input;
