@@ -1,0 +1,160 @@
+#include "BenchGame.hpp"
+
+#include "app/FrameDriver.hpp"
+#include "app/Game.hpp"
+#include "levels/SceneLevel1.hpp"
+#include "levels/SceneLevel2.hpp"
+#include "objects/Player.hpp"
+#include "scene/InstanceManager.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <box2d/b2_body.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+// Level 1's ball rolls along the top, flies down the first slope, bounces and comes to rest
+// against the first locked key after about 110 frames. Level 2's rolls to the first step and
+// rests against it after about 25.
+constexpr LevelRun levelRuns[] = {
+    {1, 2, 108},
+    {2, 2, 22},
+};
+
+std::unique_ptr<gx::FrameDriver> theDriver;
+std::unique_ptr<sf::RenderTexture> theTarget;
+
+/// Where the ball is, exactly.
+struct BallState {
+    float x, y, angle, vx, vy, spin;
+    bool operator==(const BallState&) const = default;
+};
+
+struct Rehearsal {
+    BallState warm;
+    BallState end;
+};
+
+std::map<int, Rehearsal> rehearsals;
+
+BallState ballState() {
+    const b2Body& body = *player().getBody();
+    return {body.GetPosition().x,       body.GetPosition().y,       body.GetAngle(),
+            body.GetLinearVelocity().x, body.GetLinearVelocity().y, body.GetAngularVelocity()};
+}
+
+/// MoveRight goes down once, in two real frames of the first level entered, and stays held:
+/// the input outlives scene switches. The second frame leaves no press pending.
+void holdMoveRight(int levelNumber) {
+    static bool held = false;
+    if (held)
+        return;
+    enterFreshLevel(levelNumber);
+    driver().pressKey(sf::Keyboard::Right);
+    driver().frames(2, Step);
+    held = true;
+}
+
+/// Real frames only; false if any of them changes the scene.
+bool realFrames(int count) {
+    gx::Game& game = driver().game();
+    const gx::Scene* scene = game.getScene();
+    for (int frame = 0; frame < count; ++frame) {
+        driver().frame(Step);
+        if (game.getPendingScene() || game.getScene() != scene)
+            return false;
+    }
+    return true;
+}
+
+bool rehearse(const LevelRun& run) {
+    enterFreshLevel(run.level);
+    if (!realFrames(run.warmup))
+        return false;
+    Rehearsal rehearsal;
+    rehearsal.warm = ballState();
+    if (!realFrames(run.window))
+        return false;
+    rehearsal.end = ballState();
+    rehearsals[run.level] = rehearsal;
+    return true;
+}
+
+} // namespace
+
+gx::FrameDriver& driver() {
+    if (!theDriver)
+        theDriver = std::make_unique<gx::FrameDriver>();
+    return *theDriver;
+}
+
+sf::RenderTexture& offscreen() {
+    if (!theTarget) {
+        const sf::Vector2u size = driver().game().getWindow().getSize();
+        theTarget = std::make_unique<sf::RenderTexture>();
+        if (!theTarget->create(size.x, size.y))
+            throw std::runtime_error("Cannot create the offscreen target.");
+    }
+    return *theTarget;
+}
+
+void shutdown() {
+    theTarget.reset();
+    theDriver.reset();
+}
+
+const LevelRun& levelRun(int level) {
+    for (const LevelRun& run : levelRuns)
+        if (run.level == level)
+            return run;
+    throw std::invalid_argument("There are two levels.");
+}
+
+void enterFreshLevel(int level) {
+    gx::Game& game = driver().game();
+    if (level == 1)
+        game.switchScene(std::make_unique<gx::SceneLevel1>(game));
+    else
+        game.switchScene(std::make_unique<gx::SceneLevel2>(game));
+}
+
+bool startRun(int levelNumber, const char** error) {
+    const LevelRun& run = levelRun(levelNumber);
+    holdMoveRight(levelNumber);
+    if (!rehearsals.count(levelNumber) && !rehearse(run)) {
+        *error = "the scene changes within the measured frames";
+        return false;
+    }
+    enterFreshLevel(levelNumber);
+    for (int frame = 0; frame < run.warmup; ++frame)
+        level().update(Step);
+    if (!(ballState() == rehearsals.at(levelNumber).warm)) {
+        *error = "a fresh level did not replay to the same state";
+        return false;
+    }
+    return true;
+}
+
+bool endRun(int levelNumber, const char** error) {
+    if (!(ballState() == rehearsals.at(levelNumber).end)) {
+        *error = "the measured frames did not follow the real game";
+        return false;
+    }
+    return true;
+}
+
+gx::SceneLevel& level() {
+    return *gx::currentLevel(driver().game());
+}
+
+gx::Player& player() {
+    const auto& named = driver().game().getInstanceManager().findByName("Player");
+    return *static_cast<gx::Player*>(*named.begin());
+}
+
+} // namespace bench

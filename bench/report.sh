@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Runs zorvane-bench with repetitions and prints each figure that has a goal beside its goal.
+#
+#   bench/report.sh [--smoke] [--repetitions N] [path/to/zorvane-bench]
+#
+# The default binary is build/zorvane-bench. Every ratio compares two benchmarks of the same
+# run (medians over the repetitions, interleaved in random order), so a busy machine moves both
+# sides alike. --smoke runs each benchmark a few iterations only, to show that it still works:
+# it fails when a benchmark reports an error, never on a timing.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+smoke=0
+repetitions=10
+bench=""
+while (($# > 0)); do
+    case $1 in
+    --smoke) smoke=1 ;;
+    --repetitions)
+        repetitions=$2
+        shift
+        ;;
+    *) bench=$1 ;;
+    esac
+    shift
+done
+bench=${bench:-$here/../build/zorvane-bench}
+if [[ ! -x $bench ]]; then
+    echo "No benchmark at $bench: build it first (scripts/setup.sh)." >&2
+    exit 1
+fi
+bench_dir=$(cd "$(dirname "$bench")" && pwd)
+bench=$bench_dir/$(basename "$bench")
+
+if ((smoke)); then
+    args=(--benchmark_min_time=0.001 --benchmark_repetitions=2
+        "--benchmark_filter=^BM_(Level|Physics|Draw|Build|Registry/(10|100|1000)$)")
+else
+    args=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true)
+fi
+
+json=$(mktemp "${TMPDIR:-/tmp}/zorvane-bench.XXXXXX")
+
+# SFML needs a display; without one, the run goes to a virtual one. The game reads ../Assets
+# from its working directory, so it runs from the binary's folder.
+log=$(mktemp "${TMPDIR:-/tmp}/zorvane-bench-log.XXXXXX")
+trap 'rm -f "$json" "$log"' EXIT
+run() {
+    if ! (cd "$bench_dir" && "$@" --benchmark_out="$json" --benchmark_out_format=json) \
+        >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "zorvane-bench failed." >&2
+        exit 1
+    fi
+}
+if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+    run "$bench" "${args[@]}"
+else
+    run xvfb-run -a -s "-screen 0 1600x1200x24" "$bench" "${args[@]}"
+fi
+
+python3 - "$json" "$smoke" <<'PYTHON'
+import json
+import sys
+
+path, smoke = sys.argv[1], sys.argv[2] == "1"
+with open(path) as f:
+    report = json.load(f)
+
+SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+errors = []
+samples = {}
+for entry in report["benchmarks"]:
+    name = entry["run_name"].replace("/manual_time", "").replace("/real_time", "")
+    if entry.get("error_occurred"):
+        errors.append(f"{name}: {entry.get('error_message', 'failed')}")
+        continue
+    if entry["run_type"] == "aggregate" and entry.get("aggregate_name") != "median":
+        continue
+    if "real_time" not in entry:
+        continue  # the complexity fits
+    samples.setdefault(name, []).append(entry)
+
+def pick(name):
+    """The median over the repetitions, or the only run."""
+    entries = samples.get(name, [])
+    medians = [e for e in entries if e["run_type"] == "aggregate"]
+    return (medians or entries or [None])[0]
+
+def nanoseconds(name):
+    entry = pick(name)
+    return entry["real_time"] * SCALE[entry["time_unit"]] if entry else None
+
+def show(label, value, goal, met):
+    mark = "" if value is None else ("met" if met else "NOT MET")
+    text = "missing" if value is None else value
+    print(f"  {label:<34} {text:>12}   goal {goal:<14} {mark}")
+
+machine = report["context"]
+print(f"zorvane-bench on {machine.get('host_name', '?')}: {machine.get('num_cpus', '?')} CPUs"
+      f" at {machine.get('mhz_per_cpu', '?')} MHz, {report['context'].get('date', '')}")
+print("medians of the repetitions; ratios of two benchmarks of the same run\n")
+
+ratios = [
+    ("update / physics floor", "BM_LevelUpdate", "BM_PhysicsFloor", 1.05),
+    ("draw / draw floor", "BM_LevelDraw", "BM_DrawFloor", 1.10),
+    ("build / build floor", "BM_LevelBuild", "BM_BuildFloor", 1.50),
+]
+for level in (1, 2):
+    print(f"Level {level}")
+    for label, game, floor, goal in ratios:
+        a, b = nanoseconds(f"{game}/{level}"), nanoseconds(f"{floor}/{level}")
+        ratio = a / b if a and b else None
+        detail = None if ratio is None else f"{ratio:.3f}"
+        show(f"{label} ({a / 1e3 if a else 0:.1f} / {b / 1e3 if b else 0:.1f} us)", detail,
+             f"<= {goal:.2f}", ratio is not None and ratio <= goal)
+    build = nanoseconds(f"BM_LevelBuild/{level}")
+    show("build time (ms)", None if build is None else f"{build / 1e6:.3f}", "< 16.7",
+         build is not None and build < 16.7e6)
+    for game in ("BM_LevelUpdate", "BM_LevelDraw"):
+        entry = pick(f"{game}/{level}")
+        allocs = None if entry is None else entry.get("allocs_per_frame")
+        show(f"allocs_per_frame, {game[8:].lower()}", None if allocs is None else f"{allocs:g}",
+             "0", allocs == 0)
+    print()
+
+print("Registry: create N plain objects, one update pass, clear")
+previous = None
+for n in (10, 100, 1000, 10000, 100000):
+    t = nanoseconds(f"BM_Registry/{n}")
+    if t is None:
+        continue
+    growth = "" if previous is None else f"   x{t / previous[1]:.1f} for x{n // previous[0]} objects"
+    print(f"  N = {n:>6}: {t / 1e3:>10.1f} us, {t / n:>6.1f} ns per object{growth}")
+    previous = (n, t)
+
+if errors:
+    print("\nBenchmarks that failed:")
+    for error in errors:
+        print("  " + error)
+    sys.exit(1)
+if smoke:
+    print("\nSmoke run: the figures above come from a few iterations and mean nothing.")
+PYTHON
