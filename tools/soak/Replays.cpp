@@ -1,13 +1,31 @@
 #include "soak/Replays.hpp"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
 namespace gx::soak {
 
-// The hook for the autopilot's recorded replays (tests/replays/, one per level). Until they are
-// read here the soak plays random stretches only, and levels switch only by restarts.
-std::vector<LevelReplay> loadReplays(const std::string&) {
-    return {};
+std::vector<LevelReplay> loadReplays(const std::string& folder) {
+    std::vector<LevelReplay> replays;
+    for (int level : {1, 2}) {
+        const auto path =
+            std::filesystem::path(folder) / ("level" + std::to_string(level) + ".txt");
+        std::ifstream in(path);
+        if (!in)
+            continue;
+        try {
+            autoplay::Replay moves = autoplay::readReplay(in);
+            const int lastEvent = moves.events.empty() ? 0 : moves.events.back().frame;
+            const int end = std::max(moves.endFrame, lastEvent);
+            replays.push_back({level, std::move(moves), end});
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "zorvane-soak: %s: %s\n", path.c_str(), error.what());
+        }
+    }
+    return replays;
 }
-
-void queueReplayFrame(FrameDriver&, const LevelReplay&, int, std::size_t&) {}
 
 } // namespace gx::soak

@@ -1,26 +1,23 @@
 #pragma once
 
-#include <cstddef>
+#include "autoplay/Replay.hpp"
+
 #include <string>
 #include <vector>
 
-namespace gx {
+namespace gx::soak {
 
-class FrameDriver;
-
-namespace soak {
-
-/// One recorded way through a level, played from the first frame the level is current.
+/// The autopilot's recorded way through one level, played from the first frame that the
+/// level is current.
 struct LevelReplay {
-    int level = 0;
-    int endFrame = -1;
+    int level;
+    autoplay::Replay moves;
+    /// The frame in which the level should be finished.
+    int endFrame;
 };
 
-/// The replays in the folder; none when there are none.
+/// The replays level1.txt and level2.txt of the folder, those that are there. A file that does
+/// not read as a replay is reported on the error stream and left out.
 std::vector<LevelReplay> loadReplays(const std::string& folder);
 
-/// Queues the replay's events of that frame of its level; next is the first event not yet fed.
-void queueReplayFrame(FrameDriver& driver, const LevelReplay& replay, int frame, std::size_t& next);
-
-} // namespace soak
-} // namespace gx
+} // namespace gx::soak

@@ -138,10 +138,13 @@ private:
     /// other: at its exit (a level switch is pending), by a restart, or after its time is up.
     void playReplay(const LevelReplay& replay) {
         ++replaysPlayed;
+        // A level's replay starts with nothing held: neither what the random input holds nor
+        // what the replay before held at its exit.
         input.releaseAll(driver);
+        autoplay::releaseAll(driver);
         std::size_t next = 0;
         for (int f = 0; f <= replay.endFrame + ReplaySlack && !done(); ++f) {
-            queueReplayFrame(driver, replay, f, next);
+            autoplay::queueFrame(driver, replay.moves, f, next);
             frame();
             const LevelFacts* pending = levelFacts(game().getPendingScene());
             if (pending) {
