@@ -66,6 +66,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 
 /// Details of the first failures go to the error stream; after that they are only counted.
 constexpr long long ReportedFailures = 20;
+/// Runs this long tell how far they have got, every tenth of the way.
+constexpr long long LongRun = 20000;
 /// How much longer than recorded a replay may take before it counts as lost.
 constexpr int ReplaySlack = 600;
 
@@ -167,6 +169,9 @@ private:
             return;
         }
         ++frames;
+        if (options.frames >= LongRun && frames % (options.frames / 10) == 0)
+            std::fprintf(stderr, "soak: %lld of %lld frames, %lld invariant failures so far\n",
+                         frames, options.frames, failures);
         const bool switched = game().getScene() != before;
         if (switched) {
             const LevelFacts* now = levelFacts(game().getScene());
