@@ -25,12 +25,13 @@ inline sf::Vector2f toPixels(b2Vec2 metres, float levelHeight) {
     return {metres.x * PixelsPerMetre, levelHeight - metres.y * PixelsPerMetre};
 }
 
-/// Maps metres with y up to the pixels of a level of that height.
+/// Maps metres with y up to the pixels of a level of that height: translate(0, levelHeight),
+/// then scale(30, -30). Every physics object's draw needs it, so it is written out as the
+/// matrix those two give, rather than multiplied out each time.
 inline sf::Transform physicsToPixels(float levelHeight) {
-    sf::Transform transform;
-    transform.translate(0.0f, levelHeight);
-    transform.scale(PixelsPerMetre, -PixelsPerMetre);
-    return transform;
+    return sf::Transform(PixelsPerMetre, 0.0f, 0.0f,         //
+                         0.0f, -PixelsPerMetre, levelHeight, //
+                         0.0f, 0.0f, 1.0f);
 }
 
 inline b2Vec2 toB2(sf::Vector2f v) {
