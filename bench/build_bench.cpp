@@ -39,7 +39,10 @@ void BM_LevelBuild(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(level().getWorld()->GetBodyCount());
 }
 
-void BM_BuildFloor(benchmark::State& state) {
+/// Builds the level's bodies, fixtures and joints in a bare world again and again. Like the
+/// switch, each build first lets the previous world go, after that world has run a frame's steps;
+/// `teardown` is how it goes.
+template <typename Teardown> void buildWorlds(benchmark::State& state, Teardown teardown) {
     const int levelNumber = static_cast<int>(state.range(0));
     enterFreshLevel(levelNumber);
     const WorldBlueprint blueprint(*level().getWorld());
@@ -47,14 +50,13 @@ void BM_BuildFloor(benchmark::State& state) {
         state.SkipWithError(blueprint.getError().c_str());
         return;
     }
-    // Like the switch, each build first lets the previous world go with everything in it,
-    // after that world has run a frame's steps.
     std::unique_ptr<b2World> world = blueprint.build();
     for (auto _ : state) {
         state.PauseTiming();
         world->Step(Step, VelocityIterations, PositionIterations);
         world->Step(Step, VelocityIterations, PositionIterations);
         state.ResumeTiming();
+        teardown(*world);
         world.reset();
         world = blueprint.build();
         benchmark::DoNotOptimize(world.get());
@@ -63,9 +65,24 @@ void BM_BuildFloor(benchmark::State& state) {
     state.counters["fixtures"] = static_cast<double>(blueprint.fixtureCount());
 }
 
+void BM_BuildFloor(benchmark::State& state) {
+    // The old world goes whole, with everything in it.
+    buildWorlds(state, [](b2World&) {});
+}
+
+void BM_BuildFloorBodyByBody(benchmark::State& state) {
+    // Not a goal, a measure of what stands between the switch and its floor: the old world's
+    // bodies go one by one before the world does, as the level's objects remove theirs.
+    buildWorlds(state, [](b2World& world) {
+        while (b2Body* body = world.GetBodyList())
+            world.DestroyBody(body);
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_LevelBuild)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildFloor)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildFloorBodyByBody)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace bench

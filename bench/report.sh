@@ -91,15 +91,14 @@ def nanoseconds(name):
     entry = pick(name)
     return entry["real_time"] * SCALE[entry["time_unit"]] if entry else None
 
-def show(label, value, goal, met):
-    mark = "" if value is None else ("met" if met else "NOT MET")
-    text = "missing" if value is None else value
-    print(f"  {label:<34} {text:>12}   goal {goal:<14} {mark}")
+def show(label, value, goal, met, detail=""):
+    mark = "missing" if value is None else ("met" if met else "NOT MET")
+    print(f"  {label:<26} {value if value is not None else '-':>8}   goal {goal:<8} {mark:<8} {detail}")
 
 machine = report["context"]
 print(f"zorvane-bench on {machine.get('host_name', '?')}: {machine.get('num_cpus', '?')} CPUs"
-      f" at {machine.get('mhz_per_cpu', '?')} MHz, {report['context'].get('date', '')}")
-print("medians of the repetitions; ratios of two benchmarks of the same run\n")
+      f" at {machine.get('mhz_per_cpu', '?')} MHz, {machine.get('date', '')}")
+print("medians of the repetitions; each ratio divides two benchmarks of the same run\n")
 
 ratios = [
     ("update / physics floor", "BM_LevelUpdate", "BM_PhysicsFloor", 1.05),
@@ -111,17 +110,23 @@ for level in (1, 2):
     for label, game, floor, goal in ratios:
         a, b = nanoseconds(f"{game}/{level}"), nanoseconds(f"{floor}/{level}")
         ratio = a / b if a and b else None
-        detail = None if ratio is None else f"{ratio:.3f}"
-        show(f"{label} ({a / 1e3 if a else 0:.1f} / {b / 1e3 if b else 0:.1f} us)", detail,
-             f"<= {goal:.2f}", ratio is not None and ratio <= goal)
+        show(label, None if ratio is None else f"{ratio:.3f}", f"<= {goal:.2f}",
+             ratio is not None and ratio <= goal,
+             "" if ratio is None else f"({a / 1e3:.2f} us / {b / 1e3:.2f} us)")
+    # Not a goal: the floor with the old world's bodies destroyed one by one first, as the
+    # level's objects must destroy theirs, shows how much of the build's excess that is.
+    a, b = nanoseconds(f"BM_LevelBuild/{level}"), nanoseconds(f"BM_BuildFloorBodyByBody/{level}")
+    if a and b:
+        print(f"  {'build / body-by-body floor':<26} {a / b:>8.3f}   (no goal)              "
+              f"({a / 1e3:.2f} us / {b / 1e3:.2f} us)")
     build = nanoseconds(f"BM_LevelBuild/{level}")
     show("build time (ms)", None if build is None else f"{build / 1e6:.3f}", "< 16.7",
-         build is not None and build < 16.7e6)
+         build is not None and build < 16.7e6, "(one frame at 60 fps)")
     for game in ("BM_LevelUpdate", "BM_LevelDraw"):
         entry = pick(f"{game}/{level}")
         allocs = None if entry is None else entry.get("allocs_per_frame")
         show(f"allocs_per_frame, {game[8:].lower()}", None if allocs is None else f"{allocs:g}",
-             "0", allocs == 0)
+             "0", allocs == 0, "(overlay off)")
     print()
 
 print("Registry: create N plain objects, one update pass, clear")
