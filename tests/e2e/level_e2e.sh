@@ -43,12 +43,13 @@ pixels() {
     probe pixel "$file" "$@"
 }
 
-# The ball: its centre in a ball colour (red, or the blue radius line drawn over it) and at
-# least three of four points 6 pixels from it pure red, whichever way the radius line points.
+# The ball: its centre in a ball colour (red, the blue radius line drawn over it, or the two
+# blended where the line only half covers the pixel, such as 128 0 128) and at least three of
+# four points 6 pixels from it pure red, whichever way the radius line points.
 ball_at_centre() {
     local file=$1 red=0 r g b
     read -r r g b < <(pixels "$file" 400 360)
-    ((r >= 150 && g <= 60)) || return 1
+    ((r + b >= 200 && g <= 60)) || return 1
     while read -r r g b; do
         ((r >= 200 && g <= 60 && b <= 60)) && red=$((red + 1))
     done < <(pixels "$file" 394 360 406 360 400 354 400 366)
