@@ -155,24 +155,25 @@ std::size_t differingPixels(const sf::Image& a, const sf::Image& b) {
     return count;
 }
 
-// Shaders and buffers of a software renderer come to life on first use; a few untimed frames
-// keep that out of the figures.
-constexpr int DrawWarmup = 5;
-
-void BM_LevelDraw(benchmark::State& state) {
-    sf::RenderTexture& target = offscreen();
-    if (!prepareDrawFrame(state, target))
-        return;
-    const gx::Scene& scene = level();
-    for (int i = 0; i < DrawWarmup; ++i)
-        drawFrame(target, scene);
+/// Draws the same frame once per iteration, after a few untimed frames: shaders and buffers of
+/// a software renderer come to life on first use.
+template <typename Frame>
+void measureDraws(benchmark::State& state, sf::RenderTexture& target, const Frame& frame) {
+    for (int i = 0; i < 5; ++i)
+        drawFrame(target, frame);
     std::size_t allocations = 0;
     for (auto _ : state) {
         AllocationScope scope;
-        drawFrame(target, scene);
+        drawFrame(target, frame);
         allocations += scope.count();
     }
     reportAllocations(state, allocations);
+}
+
+void BM_LevelDraw(benchmark::State& state) {
+    sf::RenderTexture& target = offscreen();
+    if (prepareDrawFrame(state, target))
+        measureDraws(state, target, level());
 }
 
 void BM_DrawFloor(benchmark::State& state) {
@@ -197,15 +198,7 @@ void BM_DrawFloor(benchmark::State& state) {
         return;
     }
 
-    for (int i = 0; i < DrawWarmup; ++i)
-        drawFrame(target, floor);
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        AllocationScope scope;
-        drawFrame(target, floor);
-        allocations += scope.count();
-    }
-    reportAllocations(state, allocations);
+    measureDraws(state, target, floor);
     state.counters["drawables"] = static_cast<double>(floor.size());
 }
 
