@@ -80,6 +80,10 @@ public:
     }
 
     void run() {
+        // The game starts in a fresh Level 1: its replay, if there is one, comes first, so that
+        // even a short run goes through an exit.
+        if (const LevelReplay* first = replayFor(levelFacts(game().getScene())))
+            playReplay(*first);
         while (!done()) {
             // The level cycle: a finished replay leaves the next level pending, and often its
             // replay follows straight on.
@@ -127,11 +131,14 @@ private:
 
     /// The replay for the level that the next frame switches to, if there is one.
     const LevelReplay* replayForPending() {
-        const LevelFacts* pending = levelFacts(game().getPendingScene());
-        if (!pending)
+        return replayFor(levelFacts(game().getPendingScene()));
+    }
+
+    const LevelReplay* replayFor(const LevelFacts* level) const {
+        if (!level)
             return nullptr;
         for (const LevelReplay& replay : replays)
-            if (replay.level == pending->number)
+            if (replay.level == level->number)
                 return &replay;
         return nullptr;
     }
