@@ -40,7 +40,9 @@ struct Rehearsal {
     BallState end;
 };
 
+// What the game has been through; forgotten with the game.
 std::map<int, Rehearsal> rehearsals;
+bool moveRightHeld = false;
 
 BallState ballState() {
     const b2Body& body = *player().getBody();
@@ -51,13 +53,12 @@ BallState ballState() {
 /// MoveRight goes down once, in two real frames of the first level entered, and stays held:
 /// the input outlives scene switches. The second frame leaves no press pending.
 void holdMoveRight(int levelNumber) {
-    static bool held = false;
-    if (held)
+    if (moveRightHeld)
         return;
     enterFreshLevel(levelNumber);
     driver().pressKey(sf::Keyboard::Right);
     driver().frames(2, Step);
-    held = true;
+    moveRightHeld = true;
 }
 
 /// Real frames only; false if any of them changes the scene.
@@ -106,6 +107,8 @@ sf::RenderTexture& offscreen() {
 void shutdown() {
     theTarget.reset();
     theDriver.reset();
+    rehearsals.clear();
+    moveRightHeld = false;
 }
 
 const LevelRun& levelRun(int level) {
