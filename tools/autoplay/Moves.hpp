@@ -2,6 +2,7 @@
 
 #include "Replay.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -9,9 +10,14 @@ namespace gx::autoplay {
 
 /// What the autopilot does in one frame: roll left (-1), right (+1) or not at all (0), and
 /// whether it taps Jump. Played as key events of the default bindings A, D and W.
+///
+/// A hop is an intent, not an event: tap Jump in this frame if the ball has just bounced off
+/// something or sits still (see Hopper). Jumping right after a bounce starts the jump from the
+/// highest upward speed the jump allows, so hops in a row climb higher than single jumps.
 struct Move {
     std::int8_t dir = 0;
     bool jump = false;
+    bool hop = false;
 };
 
 using Moves = std::vector<Move>;
@@ -32,6 +38,30 @@ inline void appendEvents(std::vector<ReplayEvent>& events, int frame, Move befor
         events.push_back({frame, false, sf::Keyboard::W});
     }
 }
+
+/// Turns hops into taps of Jump from what it reads of the ball after each frame.
+class Hopper {
+public:
+    /// The move to play in the next frame.
+    Move resolve(Move move) const {
+        if (move.hop && (bounced || resting))
+            move.jump = true;
+        move.hop = false;
+        return move;
+    }
+
+    /// The ball's vertical speed after the frame just played, in m/s.
+    void observe(float vy) {
+        bounced = lastVy <= 0.0f && vy > 0.0f;
+        resting = std::fabs(lastVy) < 0.05f && std::fabs(vy) < 0.05f;
+        lastVy = vy;
+    }
+
+private:
+    float lastVy = 0.0f;
+    bool bounced = false;
+    bool resting = false;
+};
 
 inline void queueMove(FrameDriver& driver, Move before, Move now) {
     std::vector<ReplayEvent> events;

@@ -39,7 +39,39 @@ const Route levelOne{1,
                          {"the exit", around(93.34f, 14.6f), 5, 1e9f, true, 600},
                      }};
 
-const Route levelTwo{2, {}};
+// Level 2: the first pad throws the ball over the wall at x = 9; the first red key lies on a
+// block over the pit, reached from the shelf and left the same way; the pad thrown again
+// reaches the upper steps, from which the ball drops onto the second pad. The second red key
+// lies across the pit on the right. Both red keys open the red door on the high steps, where the
+// cyan key lies; cyan opens the cyan door to the ledges and the locked light blue key; light
+// blue opens the locked magenta key; magenta opens the room of the exit.
+const Box firstPad{1.5f, 8.5f, 4.0f, 10.5f};
+const Box shelf{10.5f, 11.6f, 16.3f, 13.0f};
+const Box rightEndOfTheLowerSteps{46.5f, 8.6f, 49.5f, 10.0f};
+
+const Route levelTwo{
+    2,
+    {
+        {"the first bounce pad", firstPad, 0, 1e9f, false, 400},
+        {"the shelf", shelf, 0, 1e9f, false, 300},
+        {"the first red key", {19.4f, 11.9f, 20.6f, 12.6f}, 1, 2.0f, false, 300},
+        {"back on the shelf", shelf, 1, 1e9f, false, 300},
+        {"the first bounce pad again", firstPad, 1, 1e9f, false, 400},
+        {"the upper steps", {18.75f, 18.4f, 23.25f, 20.5f}, 1, 1e9f, false, 300},
+        {"the middle floor", {25.0f, 11.6f, 37.0f, 13.0f}, 1, 1e9f, false, 400},
+        {"the right end of the lower steps", rightEndOfTheLowerSteps, 1, 1e9f, false, 400},
+        {"the second red key", around(56.0f, 6.75f), 2, 1e9f, false, 300},
+        {"back on the lower steps", rightEndOfTheLowerSteps, 2, 1e9f, false, 400},
+        {"the middle floor again", {25.5f, 11.6f, 37.0f, 13.0f}, 2, 1e9f, false, 400},
+        {"beyond the red door", {30.2f, 23.6f, 31.5f, 25.0f}, 2, 1e9f, false, 400},
+        {"the cyan key", around(32.625f, 22.25f), 3, 1e9f, false, 300},
+        {"through the cyan door", {44.2f, 19.8f, 45.2f, 21.2f}, 3, 1e9f, false, 400},
+        {"the light blue key", around(39.75f, 9.25f), 4, 1e9f, false, 400},
+        {"the magenta key", around(27.0f, 12.25f), 5, 1e9f, false, 400},
+        {"the right end of the lower steps again", rightEndOfTheLowerSteps, 5, 1e9f, false, 400},
+        {"the long ledge before the exit", {59.5f, 15.4f, 65.5f, 16.5f}, 5, 1e9f, false, 400},
+        {"the exit", around(67.5f, 15.75f), 5, 1e9f, true, 400},
+    }};
 
 } // namespace
 

@@ -9,6 +9,9 @@ namespace gx::autoplay {
 
 namespace {
 
+/// How often the search goes back to the leg before when a leg cannot be found.
+constexpr int MaxBacktracks = 2;
+
 b2Vec2 centreOf(const Box& box) {
     return {(box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f};
 }
@@ -29,7 +32,7 @@ Moves Search::expand(const Plan& plan, int frames) {
     Moves moves;
     for (const Step& step : plan)
         for (int i = 0; i < step.frames && static_cast<int>(moves.size()) < frames; ++i)
-            moves.push_back({step.dir, step.jump && i == 0});
+            moves.push_back({step.dir, step.jump && i == 0, step.hop});
     while (static_cast<int>(moves.size()) < frames)
         moves.push_back({0, false});
     return moves;
@@ -41,6 +44,10 @@ std::vector<Search::Plan> Search::simplePlans(int towards) {
     std::vector<Plan> plans{{{dir, 1000, false}}};
     for (int at = 0; at <= 150; at += 5)
         plans.push_back({{dir, at, false}, {dir, 1000, true}});
+    // Hops in a row, on the spot and on the move.
+    for (int at = 0; at <= 60; at += 10)
+        plans.push_back({{0, 120 + at, false, true}, {dir, 1000, false, true}});
+    plans.push_back({{dir, 1000, false, true}});
     return plans;
 }
 
@@ -53,6 +60,7 @@ Search::Plan Search::randomPlan(int towards) {
         step.dir = static_cast<std::int8_t>(p < 6 ? towards : p < 8 ? 0 : -towards);
         step.frames = length(random);
         step.jump = pick(random) < 3;
+        step.hop = pick(random) < 3;
     }
     return plan;
 }
@@ -75,7 +83,10 @@ Search::Plan Search::mutate(const Plan& plan) {
             break;
         }
         case 3:
-            step.jump = !step.jump;
+            if (coin(random))
+                step.jump = !step.jump;
+            else
+                step.hop = !step.hop;
             break;
         case 4:
             if (next.size() < 10) {
@@ -94,10 +105,20 @@ Search::Plan Search::mutate(const Plan& plan) {
     return next;
 }
 
-std::optional<Moves> Search::run(int trialsPerLeg) {
+Search::Found Search::run(int trialsPerLeg, int legLimit) {
     const Route& route = routeOf(level);
-    Moves found;
-    for (const Goal& goal : route.goals) {
+    Found result;
+    Moves& found = result.moves;
+    const int legs = std::min(static_cast<int>(route.goals.size()), legLimit);
+    // Where each leg started in the moves, the ends of the ways found for it that led nowhere,
+    // and how often the search has gone back from it.
+    std::vector<std::size_t> legStart(legs, 0);
+    std::vector<b2Vec2> legEnd(legs);
+    std::vector<std::vector<b2Vec2>> deadEnds(legs);
+    std::vector<int> backtracks(legs, 0);
+    for (int leg = 0; leg < legs; ++leg) {
+        const Goal& goal = route.goals[leg];
+        legStart[leg] = found.size();
         // Which way the goal lies from where the ball is now.
         const TrialResult now = trials.run(level, found, {Moves(1)}, goal).front();
         const int towards = centreOf(goal.region).x >= now.end.x ? 1 : -1;
@@ -139,7 +160,10 @@ std::optional<Moves> Search::run(int trialsPerLeg) {
                 if (r.prefixEnd.x != now.prefixEnd.x || r.prefixEnd.y != now.prefixEnd.y)
                     throw std::runtime_error("The same moves from a fresh level ended elsewhere.");
                 Candidate candidate{plans[i], r};
-                if (r.reached && (!success || score(r) < score(success->result)))
+                const bool deadEnd =
+                    std::any_of(deadEnds[leg].begin(), deadEnds[leg].end(),
+                                [&](b2Vec2 end) { return end.x == r.end.x && end.y == r.end.y; });
+                if (r.reached && !deadEnd && (!success || score(r) < score(success->result)))
                     success = candidate;
                 pool.push_back(candidate);
             }
@@ -149,17 +173,29 @@ std::optional<Moves> Search::run(int trialsPerLeg) {
             if (pool.size() > 24)
                 pool.resize(24);
         }
+        if (!success && leg > 0 && backtracks[leg] < MaxBacktracks) {
+            // Perhaps the leg before ended badly for this one: find it another way, then retry.
+            log << "level " << level << ": no way found to " << goal.what << " (closest "
+                << pool.front().result.closest << " m), trying the leg before another way\n";
+            ++backtracks[leg];
+            deadEnds[leg - 1].push_back(legEnd[leg - 1]);
+            found.resize(legStart[leg - 1]);
+            leg -= 2;
+            continue;
+        }
         if (!success) {
             log << "level " << level << ": no way found to " << goal.what << " (closest "
                 << pool.front().result.closest << " m)\n";
-            return std::nullopt;
+            return result;
         }
-        const Moves leg = expand(success->plan, success->result.frames);
-        found.insert(found.end(), leg.begin(), leg.end());
+        legEnd[leg] = success->result.end;
+        const Moves moves = expand(success->plan, success->result.frames);
+        found.insert(found.end(), moves.begin(), moves.end());
         log << "level " << level << ": " << goal.what << " at frame " << found.size() << " ("
             << stats.trials << " trials so far)" << std::endl;
     }
-    return found;
+    result.complete = true;
+    return result;
 }
 
 } // namespace gx::autoplay

@@ -31,18 +31,27 @@ public:
 
     Search(TrialPool& trials, int level, std::uint32_t seed, std::ostream& log);
 
-    /// The moves from the level's first frame to the frame in which its exit is reached, or
-    /// nothing when a leg could not be found within its trials.
-    std::optional<Moves> run(int trialsPerLeg = 480);
+    struct Found {
+        /// From the level's first frame to the end of the last leg found.
+        Moves moves;
+        /// All legs found: the moves end in the frame in which the exit is reached.
+        bool complete = false;
+    };
+
+    /// Searches the level's legs in order, at most `legLimit` of them, and stops at the first
+    /// leg that none of its trials reaches.
+    Found run(int trialsPerLeg = 480, int legLimit = 1000);
 
     const Stats& getStats() const { return stats; }
 
 private:
-    /// Hold a direction for some frames, tapping Jump in the first one if asked.
+    /// Hold a direction for some frames, tapping Jump in the first one if asked, and hopping
+    /// all along if asked.
     struct Step {
         std::int8_t dir;
         int frames;
         bool jump;
+        bool hop = false;
     };
     using Plan = std::vector<Step>;
 

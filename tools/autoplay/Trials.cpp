@@ -47,7 +47,7 @@ int keysPresent(const Game& game) {
 } // namespace
 
 TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const Moves& leg,
-                      const Goal& goal) {
+                      const Goal& goal, Moves* played) {
     startLevel(driver, level);
     const Game& game = driver.game();
     const Scene* scene = game.getScene();
@@ -55,20 +55,26 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
     // Whatever the last trial left held is let go in the first frame.
     releaseAll(driver);
     Move before;
-    for (const Move& move : prefix) {
+    Hopper hopper;
+    const auto play = [&](const Move& intended) {
+        const Move move = hopper.resolve(intended);
         queueMove(driver, before, move);
         before = move;
+        if (played)
+            played->push_back(move);
         driver.frame();
-    }
+        if (const auto ball = readBall(game))
+            hopper.observe(ball->velocity.y);
+    };
+    for (const Move& move : prefix)
+        play(move);
     TrialResult result;
     if (auto ball = readBall(game))
         result.prefixEnd = ball->position;
 
     int lastProgress = 0;
     for (const Move& move : leg) {
-        queueMove(driver, before, move);
-        before = move;
-        driver.frame();
+        play(move);
         ++result.frames;
         const Scene* pending = game.getPendingScene();
         if (pending && typeid(*pending) == typeid(*scene)) {
@@ -141,7 +147,8 @@ struct GoalNumbers {
 void writeMoves(int fd, const Moves& moves) {
     std::vector<std::uint8_t> bytes(moves.size());
     for (std::size_t i = 0; i < moves.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>((moves[i].dir + 1) | (moves[i].jump ? 4 : 0));
+        bytes[i] = static_cast<std::uint8_t>((moves[i].dir + 1) | (moves[i].jump ? 4 : 0) |
+                                             (moves[i].hop ? 8 : 0));
     const auto count = static_cast<std::uint32_t>(bytes.size());
     writeAll(fd, &count, sizeof count);
     writeAll(fd, bytes.data(), bytes.size());
@@ -156,7 +163,8 @@ bool readMoves(int fd, Moves& moves) {
         return false;
     moves.resize(count);
     for (std::uint32_t i = 0; i < count; ++i)
-        moves[i] = {static_cast<std::int8_t>((bytes[i] & 3) - 1), (bytes[i] & 4) != 0};
+        moves[i] = {static_cast<std::int8_t>((bytes[i] & 3) - 1), (bytes[i] & 4) != 0,
+                    (bytes[i] & 8) != 0};
     return true;
 }
 
@@ -171,8 +179,10 @@ bool readMoves(int fd, Moves& moves) {
             std::_Exit(0);
         Goal goal{
             "", numbers.region, numbers.keys, numbers.maxSpeed, numbers.exit != 0, numbers.frames};
-        const TrialResult result = playTrial(driver, level, prefix, leg, goal);
+        Moves played;
+        const TrialResult result = playTrial(driver, level, prefix, leg, goal, &played);
         writeAll(out, &result, sizeof result);
+        writeMoves(out, played);
     }
 }
 
@@ -237,11 +247,36 @@ std::vector<TrialResult> TrialPool::run(int level, const Moves& prefix,
             writeMoves(w.toWorker, prefix);
             writeMoves(w.toWorker, legs[i]);
         }
-        for (std::size_t i = first; i < last; ++i)
-            if (!readAll(workers[i - first].fromWorker, &results[i], sizeof results[i]))
+        for (std::size_t i = first; i < last; ++i) {
+            Moves played;
+            if (!readAll(workers[i - first].fromWorker, &results[i], sizeof results[i]) ||
+                !readMoves(workers[i - first].fromWorker, played))
                 throw std::runtime_error("A trial worker stopped.");
+        }
     }
     return results;
+}
+
+Moves TrialPool::resolve(int level, const Moves& moves) {
+    if (workers.empty()) {
+        if (!local)
+            local = std::make_unique<FrameDriver>();
+        Moves played;
+        playTrial(*local, level, moves, {}, Goal{}, &played);
+        return played;
+    }
+    const Worker& w = workers.front();
+    const GoalNumbers numbers{Box{0, 0, 0, 0}, 0, 1e9f, 0, 0};
+    const std::int32_t levelNumber = level;
+    writeAll(w.toWorker, &levelNumber, sizeof levelNumber);
+    writeAll(w.toWorker, &numbers, sizeof numbers);
+    writeMoves(w.toWorker, moves);
+    writeMoves(w.toWorker, {});
+    TrialResult result;
+    Moves played;
+    if (!readAll(w.fromWorker, &result, sizeof result) || !readMoves(w.fromWorker, played))
+        throw std::runtime_error("A trial worker stopped.");
+    return played;
 }
 
 } // namespace gx::autoplay

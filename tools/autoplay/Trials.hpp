@@ -53,9 +53,10 @@ struct TrialResult {
 void startLevel(FrameDriver& driver, int level);
 
 /// A trial: a fresh level, the moves found so far, then the leg, stopped as soon as the goal is
-/// reached, the ball dies, or the leg makes no progress for a while.
+/// reached, the ball dies, or the leg makes no progress for a while. The moves as played, with
+/// hops turned into taps of Jump, go to `played` if given.
 TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const Moves& leg,
-                      const Goal& goal);
+                      const Goal& goal, Moves* played = nullptr);
 
 /// Plays trials in worker processes, each with a game of its own on a hidden window, or in
 /// this process when there are no workers. Workers are forked when the pool is made, so make
@@ -72,6 +73,8 @@ public:
     /// One result per leg, in the order of the legs.
     std::vector<TrialResult> run(int level, const Moves& prefix, const std::vector<Moves>& legs,
                                  const Goal& goal);
+    /// The moves as played from a fresh level, with hops turned into taps of Jump.
+    Moves resolve(int level, const Moves& moves);
 
 private:
     struct Worker {

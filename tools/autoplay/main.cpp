@@ -29,6 +29,7 @@ namespace {
 const char* const Usage =
     "usage: zorvane-autoplay [--level 1|2|both] [--watch] [--search] [--replay FILE]\n"
     "                        [--record FILE] [--map FILE] [--seed N] [--jobs N]\n"
+    "                        [--trials N] [--legs N]\n"
     "Plays the levels through the game's own input and prints one line per completed level.\n"
     "  --level     which level to play (default: both, level 1 then level 2)\n"
     "  --watch     play at 60 frames per second in a visible window\n"
@@ -38,6 +39,8 @@ const char* const Usage =
     "  --map       write a map of each level played, with the path and the keys in order\n"
     "  --seed      seed of the search (default 1)\n"
     "  --jobs      games the search plays at once, each in a process of its own (default 4)\n"
+    "  --trials    most trials the search spends on one leg of a route (default 480)\n"
+    "  --legs      search only the first N legs of each route, then play what was found\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
     "are played.\n";
 
@@ -52,6 +55,8 @@ struct Options {
     std::string map;
     std::uint32_t seed = 1;
     int jobs = 4;
+    int trialsPerLeg = 480;
+    int legs = 1000;
 };
 
 std::string forLevel(std::string pattern, int level) {
@@ -86,6 +91,10 @@ std::optional<Options> parse(int argc, char** argv) {
             options.map = argv[++i];
         } else if (arg == "--jobs" && hasValue) {
             options.jobs = std::max(0, std::stoi(argv[++i]));
+        } else if (arg == "--trials" && hasValue) {
+            options.trialsPerLeg = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--legs" && hasValue) {
+            options.legs = std::max(0, std::stoi(argv[++i]));
         } else if (arg == "--seed" && hasValue) {
             options.seed = static_cast<std::uint32_t>(std::stoul(argv[++i]));
         } else {
@@ -112,15 +121,19 @@ std::optional<Replay> loadReplay(const std::string& path) {
 }
 
 /// Finds the moves of a level by search in games of its own, on a hidden window.
-std::optional<Replay> searchLevel(TrialPool& trials, int level, std::uint32_t seed) {
-    Search search(trials, level, seed, std::cerr);
-    const auto moves = search.run();
+/// When the search gets stuck, what it found up to there is played, so that its map shows how
+/// far it came.
+std::optional<Replay> searchLevel(TrialPool& trials, int level, const Options& options) {
+    Search search(trials, level, options.seed, std::cerr);
+    const Search::Found found = search.run(options.trialsPerLeg, options.legs);
     const Search::Stats& stats = search.getStats();
     std::cerr << "level " << level << " search: " << stats.trials << " trials, " << stats.deaths
               << " of them died" << std::endl;
-    if (!moves)
-        return std::nullopt;
-    return toReplay(*moves, static_cast<int>(moves->size()) - 1);
+    // Hops were decided from the ball's state while playing; the replay holds the taps of Jump
+    // they became.
+    const Moves played = trials.resolve(level, found.moves);
+    const int frames = static_cast<int>(played.size());
+    return toReplay(played, found.complete ? frames - 1 : -1);
 }
 
 struct LevelResult {
@@ -178,7 +191,7 @@ int run(const Options& options, TrialPool* trials) {
     for (int level : options.levels) {
         std::optional<Replay> replay;
         if (options.search)
-            replay = searchLevel(*trials, level, options.seed);
+            replay = searchLevel(*trials, level, options);
         else
             replay = loadReplay(forLevel(options.replay, level));
         if (!replay) {
