@@ -70,11 +70,12 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
         EXPECT_EQ(watch.keysLeftAtFinish, 0);
         EXPECT_EQ(watch.closedDoorsAtFinish, 0) << "a door stayed shut with its colour collected";
 
-        // The exit's switch happens at the start of the next frame.
-        driver.frame();
-        EXPECT_TRUE(level.isNextLevel(game.getScene()));
+        // The exit's switch happens at the start of the next frame, which is the first frame of
+        // the next level and of its replay.
+        EXPECT_TRUE(level.isNextLevel(game.getPendingScene()));
     }
     // The next level starts fresh: every key in place.
+    driver.frame();
     EXPECT_EQ(objectsOf<ColoredKey>(game).size(), 5u);
 }
 

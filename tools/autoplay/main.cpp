@@ -178,29 +178,17 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
     return result;
 }
 
+/// Whether the level is the one being played: the current scene, or the one the game switches
+/// to at the start of the next frame.
 bool sceneIsLevel(const Game& game, int level) {
-    const Scene* scene = game.getScene();
+    const Scene* scene = game.getPendingScene() ? game.getPendingScene() : game.getScene();
     return level == 1 ? dynamic_cast<const SceneLevel1*>(scene) != nullptr
                       : dynamic_cast<const SceneLevel2*>(scene) != nullptr;
 }
 
 int run(const Options& options, TrialPool* trials) {
-    // Decide first, on games of its own, then play what was decided in one game from the
-    // start, as a person would.
-    std::vector<Replay> replays;
-    for (int level : options.levels) {
-        std::optional<Replay> replay;
-        if (options.search)
-            replay = searchLevel(*trials, level, options);
-        else
-            replay = loadReplay(forLevel(options.replay, level));
-        if (!replay) {
-            std::cerr << "zorvane-autoplay: nothing to play in level " << level << '\n';
-            return 1;
-        }
-        replays.push_back(*replay);
-    }
-
+    // One game from the start, as a person would play it. Each level's moves are decided (or
+    // read) when the level comes; a search plays on games of its own meanwhile.
     FrameDriver driver(true, options.watch);
     startLevel(driver, options.levels.front());
     std::vector<int> completed;
@@ -210,9 +198,16 @@ int run(const Options& options, TrialPool* trials) {
             std::cerr << "level " << level << " did not follow\n";
             break;
         }
+        const std::optional<Replay> replay = options.search
+                                                 ? searchLevel(*trials, level, options)
+                                                 : loadReplay(forLevel(options.replay, level));
+        if (!replay) {
+            std::cout << "level " << level << " not played: nothing to play" << std::endl;
+            break;
+        }
         LevelMap map;
         const LevelResult result =
-            playLevel(driver, replays[i], options.watch, options.map.empty() ? nullptr : &map);
+            playLevel(driver, *replay, options.watch, options.map.empty() ? nullptr : &map);
         if (!options.map.empty() && map.captured()) {
             const std::string path = forLevel(options.map, level);
             if (!map.compose(result.path, result.pickups).saveToFile(path))
