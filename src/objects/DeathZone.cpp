@@ -2,12 +2,9 @@
 
 #include "objects/TriggerSensor.hpp"
 #include "physics/ContactManager.hpp"
-#include "physics/Fixtures.hpp"
 #include "physics/Units.hpp"
 #include "scene/SceneLevel.hpp"
 
-#include <box2d/b2_body.h>
-#include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
@@ -19,27 +16,13 @@ DeathZone::DeathZone(Game& game, float width, float height)
 }
 
 b2Body* DeathZone::createBody(b2World* world, ContactManager* contactManager) {
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position = toB2(getPosition());
-    def.angle = 0.0f;
-    b2Body* created = world->CreateBody(&def);
-
+    // The position is the lower-left corner and the zone is never turned.
     const b2Vec2 corners[] = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
-    b2PolygonShape box;
-    box.Set(corners, 4);
-    // Only the ball is in the mask, so every contact that begins is the ball's.
-    b2Fixture* sensor = addFixture(*created, box,
-                                   {.friction = 0.2f,
-                                    .restitution = 0.0f,
-                                    .density = 0.0f,
-                                    .isSensor = true,
-                                    .categoryBits = category::Trigger,
-                                    .maskBits = category::Ball});
-
-    contactHandle = contactManager->addBeginContactCallback(
-        sensor, [this](b2Contact* contact) { onBeginContact(contact); });
-    return created;
+    b2PolygonShape area;
+    area.Set(corners, 4);
+    return createTriggerSensor(*world, *contactManager, toB2(getPosition()), 0.0f, area,
+                               contactHandle,
+                               [this](b2Contact* contact) { onBeginContact(contact); });
 }
 
 void DeathZone::onBeginContact(b2Contact*) {

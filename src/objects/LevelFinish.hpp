@@ -47,7 +47,7 @@ public:
 
 protected:
     b2Body* createBody(b2World* world, ContactManager* contactManager) override {
-        return createTriggerSensor(*world, *contactManager, toB2(getPosition()), 0.0f,
+        return createTriggerSensor(*world, *contactManager, toB2(getPosition()), 0.0f, pickupBox(),
                                    contactHandle,
                                    [this](b2Contact* contact) { onBeginContact(contact); });
     }

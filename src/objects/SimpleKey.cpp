@@ -26,7 +26,7 @@ void SimpleKey::onCreate() {
 
 b2Body* SimpleKey::createBody(b2World* world, ContactManager* contactManager) {
     return createTriggerSensor(*world, *contactManager, toB2(getPosition()),
-                               toRadians(getRotation()), contactHandle,
+                               toRadians(getRotation()), pickupBox(), contactHandle,
                                [this](b2Contact* contact) { onBeginContact(contact); });
 }
 

@@ -11,16 +11,14 @@
 namespace gx {
 
 b2Body* createTriggerSensor(b2World& world, ContactManager& contacts, b2Vec2 position, float angle,
-                            int& handle, ContactCallback onBeginContact) {
+                            const b2Shape& shape, int& handle, ContactCallback onBeginContact) {
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = position;
     def.angle = angle;
     b2Body* body = world.CreateBody(&def);
 
-    b2PolygonShape box;
-    box.SetAsBox(0.5f, 0.75f);
-    b2Fixture* sensor = addFixture(*body, box,
+    b2Fixture* sensor = addFixture(*body, shape,
                                    {.friction = 0.2f,
                                     .restitution = 0.0f,
                                     .density = 0.0f,
@@ -30,6 +28,12 @@ b2Body* createTriggerSensor(b2World& world, ContactManager& contacts, b2Vec2 pos
 
     handle = contacts.addBeginContactCallback(sensor, std::move(onBeginContact));
     return body;
+}
+
+b2PolygonShape pickupBox() {
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.75f);
+    return box;
 }
 
 void destroyTriggerSensor(SceneLevel& level, b2Body*& body, int handle) {
