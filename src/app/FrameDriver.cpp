@@ -51,7 +51,7 @@ void FrameDriver::releaseKey(sf::Keyboard::Key key) {
 }
 
 void FrameDriver::frame(float dt) {
-    gamePtr->frame(dt, events);
+    gamePtr->frame(dt, events, presenting);
     events.clear();
 }
 

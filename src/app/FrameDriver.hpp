@@ -33,12 +33,17 @@ public:
     void frame(float dt = DefaultStep);
     void frames(int count, float dt = DefaultStep);
 
+    /// Whether frames are drawn and shown (the default). Without drawing the game runs the
+    /// same, only faster: for searches that play many trials nobody looks at.
+    void setPresenting(bool on) { presenting = on; }
+
     /// True when an X display can be opened; SFML aborts the process without one.
     static bool displayAvailable();
 
 private:
     std::unique_ptr<Game> gamePtr;
     std::vector<sf::Event> events;
+    bool presenting = true;
 };
 
 } // namespace gx

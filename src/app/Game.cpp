@@ -43,7 +43,12 @@ void Game::frame(float dt, const std::vector<sf::Event>& events) {
     runFrame(dt, [this, &events] { input->pollEvents(*scene, events); });
 }
 
-template <typename Poll> void Game::runFrame(float dt, Poll poll) {
+void Game::frame(float dt, const std::vector<sf::Event>& events, bool present) {
+    runFrame(
+        dt, [this, &events] { input->pollEvents(*scene, events); }, present);
+}
+
+template <typename Poll> void Game::runFrame(float dt, Poll poll, bool present) {
     if (pendingScene)
         switchScene(std::move(pendingScene));
     if (!scene)
@@ -54,7 +59,7 @@ template <typename Poll> void Game::runFrame(float dt, Poll poll) {
     scene->update(dt);
     updating = false;
 
-    if (!pendingScene) {
+    if (present && !pendingScene) {
         window->draw(*scene, sf::RenderStates::Default);
         window->display();
     }

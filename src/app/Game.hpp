@@ -50,9 +50,13 @@ public:
     /// One frame whose events are exactly the given ones instead of the window's queue.
     /// Tests and tools drive the real game through this.
     void frame(float dt, const std::vector<sf::Event>& events);
+    /// The same frame, drawn and shown only when `present` is true. Drawing only reads the
+    /// scene, so a frame that skips it leaves the game exactly where a drawn frame would; the
+    /// autopilot's search plays its trials this way, as the software renderer dominates a frame.
+    void frame(float dt, const std::vector<sf::Event>& events, bool present);
 
 private:
-    template <typename Poll> void runFrame(float dt, Poll poll);
+    template <typename Poll> void runFrame(float dt, Poll poll, bool present = true);
 
     // Declaration order is destruction order, reversed: the scenes go first, the window last.
     std::unique_ptr<sf::RenderWindow> window;
