@@ -40,12 +40,19 @@ inline void appendEvents(std::vector<ReplayEvent>& events, int frame, Move befor
 }
 
 /// Turns hops into taps of Jump from what it reads of the ball after each frame.
+///
+/// A hop taps Jump twice in a row: the first tap lifts the ball off the ground at up to
+/// 3 + 10.2 m/s; in the next frame the ball is still within the reach of the ground test and
+/// rises faster than 3 m/s, so the second tap cuts it to 3 m/s and adds the impulse again,
+/// which gives the full 13.2 m/s even from a standstill.
 class Hopper {
 public:
     /// The move to play in the next frame.
-    Move resolve(Move move) const {
-        if (move.hop && (bounced || resting))
+    Move resolve(Move move) {
+        if (move.hop && (bounced || resting || (tapped && lastVy > 3.0f)))
             move.jump = true;
+        // The second tap follows a hop's first one, not a plain jump.
+        tapped = move.hop && move.jump && !tapped;
         move.hop = false;
         return move;
     }
@@ -61,6 +68,7 @@ private:
     float lastVy = 0.0f;
     bool bounced = false;
     bool resting = false;
+    bool tapped = false;
 };
 
 inline void queueMove(FrameDriver& driver, Move before, Move now) {

@@ -170,6 +170,8 @@ bool readMoves(int fd, Moves& moves) {
 
 [[noreturn]] void serve(int in, int out) {
     FrameDriver driver;
+    // Trials are never looked at: they run undrawn, which changes nothing in the game.
+    driver.setPresenting(false);
     for (;;) {
         std::int32_t level = 0;
         GoalNumbers numbers{};
@@ -229,8 +231,10 @@ std::vector<TrialResult> TrialPool::run(int level, const Moves& prefix,
                                         const std::vector<Moves>& legs, const Goal& goal) {
     std::vector<TrialResult> results(legs.size());
     if (workers.empty()) {
-        if (!local)
+        if (!local) {
             local = std::make_unique<FrameDriver>();
+            local->setPresenting(false);
+        }
         for (std::size_t i = 0; i < legs.size(); ++i)
             results[i] = playTrial(*local, level, prefix, legs[i], goal);
         return results;
@@ -259,8 +263,10 @@ std::vector<TrialResult> TrialPool::run(int level, const Moves& prefix,
 
 Moves TrialPool::resolve(int level, const Moves& moves) {
     if (workers.empty()) {
-        if (!local)
+        if (!local) {
             local = std::make_unique<FrameDriver>();
+            local->setPresenting(false);
+        }
         Moves played;
         playTrial(*local, level, moves, {}, Goal{}, &played);
         return played;
