@@ -44,7 +44,9 @@ const Route levelOne{1,
 // reaches the upper steps, from which the ball drops onto the second pad. The second red key
 // lies across the pit on the right. Both red keys open the red door on the high steps, where the
 // cyan key lies; cyan opens the cyan door to the ledges and the locked light blue key; light
-// blue opens the locked magenta key; magenta opens the room of the exit.
+// blue opens the locked magenta key; magenta opens the room of the exit. The ledges to the exit
+// room are one unbroken chain from x = 45.75 to the room: from below it is a ceiling, so the
+// ball goes back up through both doors and drops onto its left end from the high steps.
 const Box firstPad{1.5f, 8.5f, 4.0f, 10.5f};
 const Box shelf{10.5f, 11.6f, 16.3f, 13.0f};
 const Box rightEndOfTheLowerSteps{46.5f, 8.6f, 49.5f, 10.0f};
@@ -68,7 +70,10 @@ const Route levelTwo{
         {"through the cyan door", {44.2f, 19.8f, 45.2f, 21.2f}, 3, 1e9f, false, 400},
         {"the light blue key", around(39.75f, 9.25f), 4, 1e9f, false, 400},
         {"the magenta key", around(27.0f, 12.25f), 5, 1e9f, false, 400},
-        {"the right end of the lower steps again", rightEndOfTheLowerSteps, 5, 1e9f, false, 400},
+        {"beyond the red door again", {30.2f, 23.6f, 31.5f, 25.0f}, 5, 1e9f, false, 500},
+        {"through the cyan door again", {44.2f, 19.8f, 45.2f, 21.2f}, 5, 1e9f, false, 400},
+        {"the first of the ledges", {45.8f, 15.4f, 48.0f, 16.5f}, 5, 4.0f, false, 300},
+        {"the ledges over the pit", {50.5f, 11.6f, 54.0f, 13.3f}, 5, 4.0f, false, 400},
         {"the long ledge before the exit", {59.5f, 15.4f, 65.5f, 16.5f}, 5, 1e9f, false, 400},
         {"the exit", around(67.5f, 15.75f), 5, 1e9f, true, 400},
     }};
