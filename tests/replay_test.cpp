@@ -41,11 +41,10 @@ template <typename Level> bool is(const Scene* scene) {
     return dynamic_cast<const Level*>(scene) != nullptr;
 }
 
-// Level 2 has no replay yet: the search has not found its way from the shelf onto the upper
-// steps (see tools/autoplay/Routes.cpp). Its row is {"level2.txt", 5, is<SceneLevel1>}, and
-// with it the cycle ends back in a fresh level 1.
+// The whole cycle of the game: level 1 leads to level 2, which leads back to a fresh level 1.
 const LevelCase cycle[] = {
     {"level1.txt", 5, is<SceneLevel2>},
+    {"level2.txt", 5, is<SceneLevel1>},
 };
 
 TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
@@ -58,10 +57,12 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
         const Replay replay = loadReplay(level.replay);
         ASSERT_GE(replay.endFrame, 0) << "the replay does not say where the level ends";
         LevelWatch watch(game);
-        EXPECT_EQ(watch.keysAtStart, level.keys);
-
         const LevelRun run =
             playReplay(driver, replay, watch, [](int, const LevelWatch&) { return true; });
+
+        // Counted when the level became current, which for all but the first is in the first
+        // frame of its replay.
+        EXPECT_EQ(watch.keysAtStart, level.keys);
 
         ASSERT_EQ(run.outcome, Outcome::Finished) << "the exit was not reached";
         // Deterministic at a fixed step: the exit is reached in the very frame it was recorded.
@@ -76,6 +77,7 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
     }
     // The next level starts fresh: every key in place.
     driver.frame();
+    EXPECT_TRUE(is<SceneLevel1>(game.getScene()));
     EXPECT_EQ(objectsOf<ColoredKey>(game).size(), 5u);
 }
 
