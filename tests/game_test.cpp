@@ -104,6 +104,22 @@ TEST_F(GameTest, SwitchRunsExitThenRemovesObjectsWhileTheOldSceneLivesThenDelete
                                  "entered.draw"));
 }
 
+// Undrawn frames are what the autopilot's search plays on: everything but the drawing.
+TEST_F(GameTest, AFrameWithoutPresentingUpdatesAsADrawnOneButDrawsNothing) {
+    install("A");
+    probe("o");
+    log.clear();
+
+    driver.setPresenting(false);
+    driver.frame();
+    EXPECT_THAT(log, ElementsAre("A.update", "o.update"));
+
+    log.clear();
+    driver.setPresenting(true);
+    driver.frame();
+    EXPECT_THAT(log, ElementsAre("A.update", "o.update", "A.draw", "o.draw"));
+}
+
 struct RequestCase {
     const char* title;
     bool duringEvents; ///< else during the update
