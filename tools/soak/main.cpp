@@ -22,6 +22,7 @@
 #include "scene/SceneLevel.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -29,7 +30,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+// Last: Xlib defines macros (None, Bool, Status) that break other headers.
+#include <X11/Xlib.h>
 
 namespace gx::soak {
 namespace {
@@ -241,12 +246,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zorvane-soak --frames N --seed S [--replays DIR]\n");
         return 2;
     }
-    if (!gx::FrameDriver::displayAvailable()) {
+    // Xvfb resets whenever its last client leaves and refuses clients meanwhile: a display
+    // check that closed its connection at once, or the previous test program leaving, could let
+    // the game's window connect during a reset, and SFML aborts on that. This connection, held
+    // to the end, is never the last to leave; it may have to wait out a reset itself.
+    Display* display = XOpenDisplay(nullptr);
+    for (int attempt = 0; !display && attempt < 40; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        display = XOpenDisplay(nullptr);
+    }
+    if (!display) {
         std::fprintf(stderr, "zorvane-soak: no X display; run it under xvfb-run -a\n");
         return 1;
     }
-    gx::soak::Soak soak(*options, gx::soak::loadReplays(options->replays));
-    soak.run();
-    soak.report();
-    return soak.passed() ? 0 : 1;
+    bool passed = false;
+    {
+        gx::soak::Soak soak(*options, gx::soak::loadReplays(options->replays));
+        soak.run();
+        soak.report();
+        passed = soak.passed();
+    }
+    XCloseDisplay(display);
+    return passed ? 0 : 1;
 }
