@@ -85,10 +85,14 @@ public:
     }
 
     void run() {
-        // The game starts in a fresh Level 1: its replay, if there is one, comes first, so that
-        // even a short run goes through an exit.
-        if (const LevelReplay* first = replayFor(levelFacts(game().getScene())))
-            playReplay(*first);
+        // The game starts in a fresh Level 1. Its replay, if there is one, comes first, and the
+        // next level's straight after, once round the cycle, so that even a short run goes
+        // through every exit.
+        const LevelReplay* opening = replayFor(levelFacts(game().getScene()));
+        for (int played = 0; opening && played < 2 && !done(); ++played) {
+            playReplay(*opening);
+            opening = replayForPending();
+        }
         while (!done()) {
             // The level cycle: a finished replay leaves the next level pending, and often its
             // replay follows straight on.
