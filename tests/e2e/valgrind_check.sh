@@ -59,6 +59,20 @@ shot() {
     echo "$work/$1.png"
 }
 
+# Waits until a picture shows the ball resting at the level's start. Under memcheck frames take
+# a good part of a second, and the game steps by the time the last frame took, so the ball may
+# bounce about after a slow frame (a level build, a busy machine) before it settles again.
+settled_at_start() {
+    local name=$1 file
+    for _ in $(seq 60); do
+        file=$(shot "$name")
+        ball_shown "$file" && at_start "$file" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the game ended"
+        sleep 0.5
+    done
+    return 1
+}
+
 "$probe" find "$title" 120 >/dev/null || fail "no window titled '$title' within 120 s"
 # Under memcheck the window shows long before the level's first frame does.
 for _ in $(seq 120); do
@@ -67,7 +81,7 @@ for _ in $(seq 120); do
     sleep 0.5
 done
 ball_shown "$work/first.png" || fail "the ball did not show within 60 s"
-at_start "$work/first.png" || fail "the first picture is not the level's start"
+settled_at_start first || fail "the ball did not come to rest at the level's start"
 
 for round in 1 2 3; do
     "$probe" key "$title" down d
@@ -77,8 +91,7 @@ for round in 1 2 3; do
     "$probe" key "$title" down r
     sleep 0.5
     "$probe" key "$title" up r
-    sleep 2
-    at_start "$(shot "restarted$round")" || fail "round $round: R did not restart the level"
+    settled_at_start "restarted$round" || fail "round $round: R did not restart the level"
     echo "round $round: rolled away and restarted"
 done
 
