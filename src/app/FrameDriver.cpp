@@ -29,8 +29,9 @@ bool FrameDriver::displayAvailable() {
     return true;
 }
 
-FrameDriver::FrameDriver(bool bindDefaults, bool visible) {
-    if (!displayAvailable())
+FrameDriver::FrameDriver(bool bindDefaults, bool visible)
+    : display(XOpenDisplay(nullptr), XCloseDisplay) {
+    if (!display)
         throw std::runtime_error("No X display: run under xvfb-run -a (see ./test.sh).");
     auto window = createGameWindow();
     window->setVisible(visible);
@@ -40,7 +41,9 @@ FrameDriver::FrameDriver(bool bindDefaults, bool visible) {
     events.reserve(16);
 }
 
-FrameDriver::~FrameDriver() = default;
+FrameDriver::~FrameDriver() {
+    gamePtr.reset(); // the window closes while the display connection is still held
+}
 
 void FrameDriver::pressKey(sf::Keyboard::Key key) {
     queue(keyEvent(sf::Event::KeyPressed, key));

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+struct _XDisplay;
+
 namespace gx {
 
 /// Runs the real game frame by frame at a fixed time step with scripted input: the one seam
@@ -41,6 +43,9 @@ public:
     static bool displayAvailable();
 
 private:
+    // Held open for the driver's whole life, outliving the game's window: a virtual display
+    // (Xvfb) resets when its last client leaves, and a window opened during the reset aborts.
+    std::unique_ptr<_XDisplay, int (*)(_XDisplay*)> display;
     std::unique_ptr<Game> gamePtr;
     std::vector<sf::Event> events;
     bool presenting = true;
