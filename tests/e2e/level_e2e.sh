@@ -10,7 +10,7 @@ set -euo pipefail
 
 game=$1
 probe_binary=$2
-title="KPLX Zorvane"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The sanitizer build preloads its runtime into every process of a test. Only the game and the
 # probe are built for it; the shell's helpers (mktemp, sleep, rm) run without it, since its leak
@@ -21,12 +21,7 @@ probe() {
     LD_PRELOAD=$runtime "$probe_binary" "$@"
 }
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-[[ -n ${DISPLAY:-} ]] || fail "no X display; run through ./test.sh"
+require_display
 
 shots=$(mktemp -d)
 LD_PRELOAD=$runtime "$game" &
@@ -93,11 +88,7 @@ done
 kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
 
 probe close "$title" || fail "could not send the close request"
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game was still running 5 s after the close request"
+wait_for_exit "$pid" 5
 
 status=0
 wait "$pid" || status=$?

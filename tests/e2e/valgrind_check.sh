@@ -15,14 +15,9 @@ set -euo pipefail
 game=$1
 probe=$2
 suppressions=$3
-title="KPLX Zorvane"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-[[ -n ${DISPLAY:-} ]] || fail "no X display; run through ./test.sh"
+require_display
 command -v valgrind >/dev/null || fail "valgrind is not installed (scripts/setup.sh installs it)"
 
 work=$(mktemp -d)
@@ -97,11 +92,7 @@ done
 
 "$probe" close "$title" || fail "could not send the close request"
 # Leak checking at exit takes memcheck a while.
-for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game was still running 60 s after the close request"
+wait_for_exit "$pid" 60
 status=0
 wait "$pid" || status=$?
 trap 'rm -rf "$work"' EXIT

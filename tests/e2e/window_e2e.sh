@@ -7,14 +7,9 @@ set -euo pipefail
 
 game=$1
 probe=$2
-title="KPLX Zorvane"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-[[ -n ${DISPLAY:-} ]] || fail "no X display; run through ./test.sh"
+require_display
 
 "$game" &
 pid=$!
@@ -29,11 +24,7 @@ kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
 
 "$probe" close "$title" || fail "could not send the close request"
 
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game was still running 5 s after the close request"
+wait_for_exit "$pid" 5
 
 status=0
 wait "$pid" || status=$?
