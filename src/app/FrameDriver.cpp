@@ -4,8 +4,6 @@
 #include "app/Window.hpp"
 #include "input/Input.hpp"
 
-#include <X11/Xlib.h>
-
 #include <stdexcept>
 
 namespace gx {
@@ -21,16 +19,7 @@ sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
 
 } // namespace
 
-bool FrameDriver::displayAvailable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
-
-FrameDriver::FrameDriver(bool bindDefaults, bool visible)
-    : display(XOpenDisplay(nullptr), XCloseDisplay) {
+FrameDriver::FrameDriver(bool bindDefaults, bool visible) {
     if (!display)
         throw std::runtime_error("No X display: run under xvfb-run -a (see ./test.sh).");
     auto window = createGameWindow();
@@ -41,9 +30,7 @@ FrameDriver::FrameDriver(bool bindDefaults, bool visible)
     events.reserve(16);
 }
 
-FrameDriver::~FrameDriver() {
-    gamePtr.reset(); // the window closes while the display connection is still held
-}
+FrameDriver::~FrameDriver() = default;
 
 void FrameDriver::pressKey(sf::Keyboard::Key key) {
     queue(keyEvent(sf::Event::KeyPressed, key));

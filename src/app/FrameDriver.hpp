@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DisplayConnection.hpp"
 #include "app/Game.hpp"
 
 #include <SFML/Window/Event.hpp>
@@ -7,8 +8,6 @@
 
 #include <memory>
 #include <vector>
-
-struct _XDisplay;
 
 namespace gx {
 
@@ -39,13 +38,9 @@ public:
     /// same, only faster: for searches that play many trials nobody looks at.
     void setPresenting(bool on) { presenting = on; }
 
-    /// True when an X display can be opened; SFML aborts the process without one.
-    static bool displayAvailable();
-
 private:
-    // Held open for the driver's whole life, outliving the game's window: a virtual display
-    // (Xvfb) resets when its last client leaves, and a window opened during the reset aborts.
-    std::unique_ptr<_XDisplay, int (*)(_XDisplay*)> display;
+    // Declared first, so that it outlives the game's window.
+    DisplayConnection display;
     std::unique_ptr<Game> gamePtr;
     std::vector<sf::Event> events;
     bool presenting = true;

@@ -7,13 +7,13 @@
 #include "Play.hpp"
 #include "Replay.hpp"
 #include "Search.hpp"
+#include "app/DisplayConnection.hpp"
 #include "levels/SceneLevel1.hpp"
 #include "levels/SceneLevel2.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
-#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -265,14 +265,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<gx::autoplay::TrialPool> trials;
     if (options->search)
         trials = std::make_unique<gx::autoplay::TrialPool>(options->jobs);
-    // Held open for the whole run: a virtual X server resets when its last client leaves, and
-    // a window opened during that reset fails. The tool opens and closes several windows.
-    Display* display = XOpenDisplay(nullptr);
+    // Held for the whole run: the tool opens and closes several windows.
+    const gx::DisplayConnection display;
     if (!display) {
         std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
         return 2;
     }
-    const int status = gx::autoplay::run(*options, trials.get());
-    XCloseDisplay(display);
-    return status;
+    return gx::autoplay::run(*options, trials.get());
 }

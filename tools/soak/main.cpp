@@ -16,13 +16,13 @@
 #include "soak/RandomInput.hpp"
 #include "soak/Replays.hpp"
 
+#include "app/DisplayConnection.hpp"
 #include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
 #include "levels/SceneLevel1.hpp"
 #include "scene/SceneLevel.hpp"
 
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -30,11 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-// Last: Xlib defines macros (None, Bool, Status) that break other headers.
-#include <X11/Xlib.h>
 
 namespace gx::soak {
 namespace {
@@ -250,15 +246,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zorvane-soak --frames N --seed S [--replays DIR]\n");
         return 2;
     }
-    // Xvfb resets whenever its last client leaves and refuses clients meanwhile: a display
-    // check that closed its connection at once, or the previous test program leaving, could let
-    // the game's window connect during a reset, and SFML aborts on that. This connection, held
-    // to the end, is never the last to leave; it may have to wait out a reset itself.
-    Display* display = XOpenDisplay(nullptr);
-    for (int attempt = 0; !display && attempt < 40; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        display = XOpenDisplay(nullptr);
-    }
+    // Held to the end, so the virtual display never resets under the game's windows.
+    const gx::DisplayConnection display;
     if (!display) {
         std::fprintf(stderr, "zorvane-soak: no X display; run it under xvfb-run -a\n");
         return 1;
@@ -270,6 +259,5 @@ int main(int argc, char** argv) {
         soak.report();
         passed = soak.passed();
     }
-    XCloseDisplay(display);
     return passed ? 0 : 1;
 }

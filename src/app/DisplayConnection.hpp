@@ -1,0 +1,27 @@
+#pragma once
+
+struct _XDisplay;
+
+namespace gx {
+
+/// A connection to the X display, held for as long as this object lives.
+///
+/// A virtual display (Xvfb) resets whenever its last client leaves and refuses clients while it
+/// resets; a window opened then makes SFML abort the process. Held open around everything that
+/// opens windows, this connection is never the last to leave. Opening it waits up to two
+/// seconds for a reset that another program's leaving may have started.
+class DisplayConnection {
+public:
+    DisplayConnection();
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    /// False when no display could be opened: SFML must not be asked for a window then.
+    explicit operator bool() const { return display != nullptr; }
+
+private:
+    _XDisplay* display;
+};
+
+} // namespace gx
