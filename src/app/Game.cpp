@@ -39,10 +39,6 @@ void Game::frame(float dt) {
     runFrame(dt, [this] { input->pollEvents(*scene); });
 }
 
-void Game::frame(float dt, const std::vector<sf::Event>& events) {
-    runFrame(dt, [this, &events] { input->pollEvents(*scene, events); });
-}
-
 void Game::frame(float dt, const std::vector<sf::Event>& events, bool present) {
     runFrame(
         dt, [this, &events] { input->pollEvents(*scene, events); }, present);

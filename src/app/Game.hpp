@@ -48,12 +48,11 @@ public:
     /// One frame with the window's own events; dt is the previous frame's duration in seconds.
     void frame(float dt);
     /// One frame whose events are exactly the given ones instead of the window's queue.
-    /// Tests and tools drive the real game through this.
-    void frame(float dt, const std::vector<sf::Event>& events);
-    /// The same frame, drawn and shown only when `present` is true. Drawing only reads the
-    /// scene, so a frame that skips it leaves the game exactly where a drawn frame would; the
-    /// autopilot's search plays its trials this way, as the software renderer dominates a frame.
-    void frame(float dt, const std::vector<sf::Event>& events, bool present);
+    /// Tests and tools drive the real game through this. It is drawn and shown only when
+    /// `present` is true: drawing only reads the scene, so a frame that skips it leaves the game
+    /// exactly where a drawn frame would; the autopilot's search plays its trials this way, as
+    /// the software renderer dominates a frame.
+    void frame(float dt, const std::vector<sf::Event>& events, bool present = true);
 
 private:
     template <typename Poll> void runFrame(float dt, Poll poll, bool present = true);
