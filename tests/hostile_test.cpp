@@ -18,6 +18,7 @@
 #include "soak/Invariants.hpp"
 #include "support/Probes.hpp"
 #include "support/SfmlPrinters.hpp"
+#include "support/TempFolder.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -197,11 +197,11 @@ const AssetCase assetCases[] = {
 class Assets : public Hostile, public ::testing::WithParamInterface<AssetCase> {
 protected:
     void SetUp() override {
-        const fs::path textures = fs::absolute(ResourceManager::TextureFolder);
+        // Without the folder name's trailing separator, which Windows cannot look up.
+        const fs::path textures =
+            fs::absolute(fs::path(ResourceManager::TextureFolder).parent_path());
         home = fs::current_path();
-        char pattern[] = "/tmp/zorvane-hostile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = test::makeTempFolder("zorvane-hostile-");
         fs::create_directories(root / "run");
         if (GetParam().copied) {
             fs::create_directories(root / "Assets");

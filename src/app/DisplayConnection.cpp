@@ -14,6 +14,10 @@ DisplayConnection::DisplayConnection() : display(XOpenDisplay(nullptr)) {
     }
 }
 
+DisplayConnection::operator bool() const {
+    return display != nullptr;
+}
+
 DisplayConnection::~DisplayConnection() {
     if (display)
         XCloseDisplay(display);

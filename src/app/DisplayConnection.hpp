@@ -6,6 +6,9 @@ namespace gx {
 
 /// A connection to the X display, held for as long as this object lives.
 ///
+/// On Windows there is no display server to connect to: the object holds nothing and is
+/// always open (DisplayConnectionWindows.cpp).
+///
 /// A virtual display (Xvfb) resets whenever its last client leaves and refuses clients while it
 /// resets; a window opened then makes SFML abort the process. Held open around everything that
 /// opens windows, this connection is never the last to leave. Opening it waits up to two
@@ -18,10 +21,10 @@ public:
     DisplayConnection& operator=(const DisplayConnection&) = delete;
 
     /// False when no display could be opened: SFML must not be asked for a window then.
-    explicit operator bool() const { return display != nullptr; }
+    explicit operator bool() const;
 
 private:
-    _XDisplay* display;
+    _XDisplay* display = nullptr;
 };
 
 } // namespace gx

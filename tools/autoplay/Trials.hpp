@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Moves.hpp"
+#include "TrialWorkers.hpp"
 
 #include <box2d/b2_math.h>
 
@@ -59,8 +60,9 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
                       const Goal& goal, Moves* played = nullptr);
 
 /// Plays trials in worker processes, each with a game of its own on a hidden window, or in
-/// this process when there are no workers. Workers are forked when the pool is made, so make
-/// it before this process opens any window or display connection.
+/// this process when there are no workers (always on Windows; see TrialWorkers). Workers are
+/// forked when the pool is made, so make it before this process opens any window or display
+/// connection.
 class TrialPool {
 public:
     explicit TrialPool(int workers);
@@ -68,7 +70,7 @@ public:
     TrialPool(const TrialPool&) = delete;
     TrialPool& operator=(const TrialPool&) = delete;
 
-    int size() const { return workers.empty() ? 1 : static_cast<int>(workers.size()); }
+    int size() const { return workers.size() == 0 ? 1 : workers.size(); }
 
     /// One result per leg, in the order of the legs.
     std::vector<TrialResult> run(int level, const Moves& prefix, const std::vector<Moves>& legs,
@@ -77,13 +79,10 @@ public:
     Moves resolve(int level, const Moves& moves);
 
 private:
-    struct Worker {
-        int pid;
-        int toWorker;
-        int fromWorker;
-    };
+    /// The game trials are played in when there are no workers, made on first use.
+    FrameDriver& localDriver();
 
-    std::vector<Worker> workers;
+    TrialWorkers workers;
     std::unique_ptr<FrameDriver> local;
 };
 

@@ -22,7 +22,7 @@ std::vector<LevelReplay> loadReplays(const std::string& folder) {
             const int end = std::max(moves.endFrame, lastEvent);
             replays.push_back({level, std::move(moves), end});
         } catch (const std::runtime_error& error) {
-            std::fprintf(stderr, "zorvane-soak: %s: %s\n", path.c_str(), error.what());
+            std::fprintf(stderr, "zorvane-soak: %s: %s\n", path.string().c_str(), error.what());
         }
     }
     return replays;

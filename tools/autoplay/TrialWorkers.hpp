@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Moves.hpp"
+
+#include <vector>
+
+namespace gx::autoplay {
+
+struct Goal;
+struct TrialResult;
+
+/// Worker processes that play trials for a TrialPool, each with a game of its own on a hidden
+/// window, talking to this process through pipes.
+///
+/// Only POSIX systems can fork them (TrialWorkersPosix.cpp). On Windows none are started
+/// (TrialWorkersWindows.cpp): size() is 0 and the pool plays every trial in its own process,
+/// one at a time, with the same results.
+class TrialWorkers {
+public:
+    /// Starts `count` workers where the system allows; fork them before this process opens any
+    /// window or display connection.
+    explicit TrialWorkers(int count);
+    /// Ends the workers and waits for them.
+    ~TrialWorkers();
+    TrialWorkers(const TrialWorkers&) = delete;
+    TrialWorkers& operator=(const TrialWorkers&) = delete;
+
+    int size() const { return static_cast<int>(workers.size()); }
+
+    /// One result per leg, in the order of the legs; size() must not be 0.
+    std::vector<TrialResult> run(int level, const Moves& prefix, const std::vector<Moves>& legs,
+                                 const Goal& goal);
+    /// The moves as played from a fresh level; size() must not be 0.
+    Moves resolve(int level, const Moves& moves);
+
+private:
+    struct Worker {
+        int pid;
+        int toWorker;
+        int fromWorker;
+    };
+
+    std::vector<Worker> workers;
+};
+
+} // namespace gx::autoplay

@@ -1,0 +1,175 @@
+#include "TrialWorkers.hpp"
+
+#include "Trials.hpp"
+#include "app/FrameDriver.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace gx::autoplay {
+
+// The pipes carry plain bytes: a job is the level, the goal's numbers, the prefix and the leg
+// (one byte per move); an answer is a TrialResult.
+
+namespace {
+
+void writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n <= 0)
+            throw std::runtime_error("A trial worker's pipe broke.");
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+struct GoalNumbers {
+    Box region;
+    std::int32_t keys;
+    float maxSpeed;
+    std::int32_t exit;
+    std::int32_t frames;
+};
+
+void writeMoves(int fd, const Moves& moves) {
+    std::vector<std::uint8_t> bytes(moves.size());
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((moves[i].dir + 1) | (moves[i].jump ? 4 : 0) |
+                                             (moves[i].hop ? 8 : 0));
+    const auto count = static_cast<std::uint32_t>(bytes.size());
+    writeAll(fd, &count, sizeof count);
+    writeAll(fd, bytes.data(), bytes.size());
+}
+
+bool readMoves(int fd, Moves& moves) {
+    std::uint32_t count = 0;
+    if (!readAll(fd, &count, sizeof count))
+        return false;
+    std::vector<std::uint8_t> bytes(count);
+    if (!readAll(fd, bytes.data(), count))
+        return false;
+    moves.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        moves[i] = {static_cast<std::int8_t>((bytes[i] & 3) - 1), (bytes[i] & 4) != 0,
+                    (bytes[i] & 8) != 0};
+    return true;
+}
+
+[[noreturn]] void serve(int in, int out) {
+    FrameDriver driver;
+    // Trials are never looked at: they run undrawn, which changes nothing in the game.
+    driver.setPresenting(false);
+    for (;;) {
+        std::int32_t level = 0;
+        GoalNumbers numbers{};
+        Moves prefix, leg;
+        if (!readAll(in, &level, sizeof level) || !readAll(in, &numbers, sizeof numbers) ||
+            !readMoves(in, prefix) || !readMoves(in, leg))
+            std::_Exit(0);
+        Goal goal{
+            "", numbers.region, numbers.keys, numbers.maxSpeed, numbers.exit != 0, numbers.frames};
+        Moves played;
+        const TrialResult result = playTrial(driver, level, prefix, leg, goal, &played);
+        writeAll(out, &result, sizeof result);
+        writeMoves(out, played);
+    }
+}
+
+} // namespace
+
+TrialWorkers::TrialWorkers(int count) {
+    for (int i = 0; i < count; ++i) {
+        int toWorker[2], fromWorker[2];
+        if (::pipe(toWorker) != 0 || ::pipe(fromWorker) != 0)
+            throw std::runtime_error("Cannot make the pipes of a trial worker.");
+        const int pid = ::fork();
+        if (pid < 0)
+            throw std::runtime_error("Cannot start a trial worker.");
+        if (pid == 0) {
+            ::close(toWorker[1]);
+            ::close(fromWorker[0]);
+            // The pipes to the workers forked before this one belong to the parent.
+            for (const Worker& w : workers) {
+                ::close(w.toWorker);
+                ::close(w.fromWorker);
+            }
+            try {
+                serve(toWorker[0], fromWorker[1]);
+            } catch (...) {
+                std::_Exit(1);
+            }
+        }
+        ::close(toWorker[0]);
+        ::close(fromWorker[1]);
+        workers.push_back({pid, toWorker[1], fromWorker[0]});
+    }
+}
+
+TrialWorkers::~TrialWorkers() {
+    for (const Worker& w : workers) {
+        ::close(w.toWorker);
+        ::close(w.fromWorker);
+    }
+    for (const Worker& w : workers)
+        ::waitpid(w.pid, nullptr, 0);
+}
+
+std::vector<TrialResult> TrialWorkers::run(int level, const Moves& prefix,
+                                           const std::vector<Moves>& legs, const Goal& goal) {
+    std::vector<TrialResult> results(legs.size());
+    const GoalNumbers numbers{goal.region, goal.keys, goal.maxSpeed, goal.exit ? 1 : 0,
+                              goal.frames};
+    const std::int32_t levelNumber = level;
+    for (std::size_t first = 0; first < legs.size(); first += workers.size()) {
+        const std::size_t last = std::min(legs.size(), first + workers.size());
+        for (std::size_t i = first; i < last; ++i) {
+            const Worker& w = workers[i - first];
+            writeAll(w.toWorker, &levelNumber, sizeof levelNumber);
+            writeAll(w.toWorker, &numbers, sizeof numbers);
+            writeMoves(w.toWorker, prefix);
+            writeMoves(w.toWorker, legs[i]);
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            Moves played;
+            if (!readAll(workers[i - first].fromWorker, &results[i], sizeof results[i]) ||
+                !readMoves(workers[i - first].fromWorker, played))
+                throw std::runtime_error("A trial worker stopped.");
+        }
+    }
+    return results;
+}
+
+Moves TrialWorkers::resolve(int level, const Moves& moves) {
+    const Worker& w = workers.front();
+    const GoalNumbers numbers{Box{0, 0, 0, 0}, 0, 1e9f, 0, 0};
+    const std::int32_t levelNumber = level;
+    writeAll(w.toWorker, &levelNumber, sizeof levelNumber);
+    writeAll(w.toWorker, &numbers, sizeof numbers);
+    writeMoves(w.toWorker, moves);
+    writeMoves(w.toWorker, {});
+    TrialResult result;
+    Moves played;
+    if (!readAll(w.fromWorker, &result, sizeof result) || !readMoves(w.fromWorker, played))
+        throw std::runtime_error("A trial worker stopped.");
+    return played;
+}
+
+} // namespace gx::autoplay
