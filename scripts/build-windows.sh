@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Cross-builds the game, its tools and its tests for 64-bit Windows on Debian 12, and packs
+# dist/kplx-zorvane-<version>-windows-x64.zip for players.
+#
+# Everything comes from Debian: the mingw-w64 toolchain and wine are packages; Debian ships no
+# Windows builds of SFML and its libraries, so those are built from Debian's source packages
+# (apt-get source). OpenAL Soft's bookworm source is not served by the mirror, so its upstream
+# tarball comes from trixie's source package; if even that cannot be fetched, a silent stand-in
+# library of our own takes its place (the game plays no sound).
+#
+# Layout: build-windows/ is the game's build folder (its programs run from there and find
+# ../Assets, like build/ on Linux); build-windows/deps/ holds the fetched sources, their builds,
+# the installed prefix and one stamp per dependency, so a second run only rebuilds the game.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$PWD
+out=$root/build-windows
+deps=$out/deps
+sources=$deps/sources
+prefix=$deps/prefix
+stamps=$deps/stamps
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+jobs=$(nproc)
+if ((jobs > 4)); then
+    jobs=4
+fi
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    as_root=(sudo)
+fi
+
+# ---- Packages ---------------------------------------------------------------------------------
+packages=(
+    cmake make dpkg-dev xz-utils
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    googletest libopenal-dev
+    wine wine64 xvfb xauth x11-utils
+)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} > 0)); then
+    echo "Installing: ${missing[*]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# ---- Source packages --------------------------------------------------------------------------
+# apt runs on a private state under deps/apt/: its own sources files and package lists, so the
+# machine's apt configuration is left as it was, and no root is needed for fetching sources.
+mkdir -p "$sources" "$prefix" "$stamps"
+apt_dir=$deps/apt
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+# private_apt SUITE APT-GET-ARGUMENTS...: apt-get on the deb-src lists of one suite only.
+private_apt() {
+    local suite=$1
+    shift
+    local state=$apt_dir/$suite
+    mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
+    if [[ ! -f $state/sources.list ]]; then
+        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main" \
+            >"$state/sources.list"
+    fi
+    local options=(
+        -o "Dir::Etc::SourceList=$state/sources.list"
+        -o "Dir::Etc::SourceParts=$state/no-parts"
+        -o "Dir::State::Lists=$state/lists"
+        -o "Dir::Cache=$state/cache"
+    )
+    if [[ $(id -u) -eq 0 ]]; then
+        # Downloads into our own folders, which apt's unprivileged user may not write.
+        options+=(-o "APT::Sandbox::User=root")
+    fi
+    apt-get -q "${options[@]}" "$@"
+}
+
+# fetch PACKAGE: unpacks bookworm's source package PACKAGE under deps/sources/, once.
+fetch() {
+    local package=$1
+    if [[ -f $stamps/fetched-$package ]]; then
+        return
+    fi
+    if [[ ! -f $apt_dir/bookworm/updated ]]; then
+        private_apt bookworm update
+        touch "$apt_dir/bookworm/updated"
+    fi
+    (cd "$sources" && rm -rf "$package" && mkdir "$package" && cd "$package" &&
+        private_apt bookworm source "$package")
+    touch "$stamps/fetched-$package"
+}
+
+# source_dir PACKAGE: the unpacked tree of PACKAGE's source (the one folder apt-get made).
+source_dir() {
+    local dir
+    for dir in "$sources/$1"/*/; do
+        echo "${dir%/}"
+        return
+    done
+    echo "no unpacked source for $1" >&2
+    return 1
+}
+
+common=(
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    -DZORVANE_WINDOWS_PREFIX="$prefix"
+    -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DCMAKE_PREFIX_PATH="$prefix"
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF
+)
+
+# build NAME SOURCE-DIR CMAKE-OPTIONS...: builds and installs one dependency into the prefix,
+# unless its stamp says it already is.
+build() {
+    local name=$1 source=$2
+    shift 2
+    if [[ -f $stamps/built-$name ]]; then
+        return
+    fi
+    echo "== Building $name for Windows"
+    local dir=$deps/build/$name
+    rm -rf "$dir"
+    local log=$deps/build-$name.log
+    if ! {
+        cmake -S "$source" -B "$dir" "${common[@]}" "$@" &&
+            cmake --build "$dir" -j"$jobs" &&
+            cmake --install "$dir"
+    } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "Building $name failed; the whole log is $log" >&2
+        exit 1
+    fi
+    touch "$stamps/built-$name"
+}
+
+for package in freetype libogg libvorbis flac box2d libsfml; do
+    fetch "$package"
+done
+
+build freetype "$(source_dir freetype)" \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+build ogg "$(source_dir libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+build vorbis "$(source_dir libvorbis)"
+# Without the stack protector and fortify off, linking SFML's audio fails on __stack_chk_fail.
+build flac "$(source_dir flac)" \
+    -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF -DWITH_OGG=ON -DBUILD_CXXLIBS=OFF \
+    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
+    -DINSTALL_MANPAGES=OFF
+build box2d "$(source_dir box2d)" \
+    -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+
+# ---- OpenAL -----------------------------------------------------------------------------------
+# Real OpenAL Soft from the upstream tarball of trixie's source package (its .dsc is not served,
+# so only the tarball is fetched and unpacked by hand; apt checks its hash against the signed
+# index). The stand-in is built only when that tarball cannot be had.
+openal_kind=$stamps/openal-kind
+if [[ ! -f $stamps/built-openal ]]; then
+    tarball=
+    if [[ ! -f $stamps/fetched-openal-soft ]]; then
+        rm -rf "$sources/openal-soft"
+        mkdir -p "$sources/openal-soft"
+        if private_apt trixie update; then
+            # The .dsc answers 404, which fails the command after the tarball has arrived.
+            (cd "$sources/openal-soft" &&
+                private_apt trixie source --download-only openal-soft) || true
+        fi
+    fi
+    for file in "$sources/openal-soft"/openal-soft_*.orig.tar.*; do
+        [[ -f $file ]] && tarball=$file
+    done
+    if [[ -n $tarball ]]; then
+        touch "$stamps/fetched-openal-soft"
+        rm -rf "$sources/openal-soft/unpacked"
+        mkdir -p "$sources/openal-soft/unpacked"
+        tar -xf "$tarball" -C "$sources/openal-soft/unpacked" --strip-components=1
+        build openal "$sources/openal-soft/unpacked" \
+            -DLIBTYPE=SHARED -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF \
+            -DALSOFT_INSTALL_EXAMPLES=OFF -DALSOFT_INSTALL_UTILS=OFF -DALSOFT_NO_CONFIG_UTIL=ON
+        version=${tarball##*/openal-soft_}
+        echo "OpenAL Soft ${version%%.orig.tar.*}" >"$openal_kind"
+    else
+        echo "OpenAL Soft's tarball could not be fetched: building the silent stand-in."
+        build openal "$root/cmake/openal-standin" -DOPENAL_HEADERS=/usr/include
+        echo "a silent stand-in for OpenAL (no sound)" >"$openal_kind"
+    fi
+fi
+
+# SFML with audio, linked to the libraries above. Its installed config, which finds SFML's
+# libraries for a static link, names them as on a case-blind file system: the OpenGL library
+# "OpenGL32" where mingw's is "opengl32", and OpenAL without OpenAL Soft's "OpenAL32". Both
+# edits leave the file as it is once made.
+build sfml "$(source_dir libsfml)" \
+    -DSFML_USE_SYSTEM_DEPS=ON -DSFML_BUILD_NETWORK=OFF -DSFML_BUILD_EXAMPLES=OFF \
+    -DSFML_BUILD_DOC=OFF
+sed -i -e 's/OpenGL32/opengl32/g' -e 's/"openal32")/"openal32" "OpenAL32")/' \
+    "$prefix"/lib/cmake/SFML/SFMLConfigDependencies.cmake
+
+# GoogleTest from Debian's own source (the googletest package).
+build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+
+# ---- The game ---------------------------------------------------------------------------------
+if [[ ! -f $out/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$out" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DZORVANE_WINDOWS_PREFIX="$prefix" \
+        -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DSFML_STATIC_LIBRARIES=TRUE \
+        -DZORVANE_BUILD_BENCHMARKS=OFF
+fi
+cmake --build "$out" -j"$jobs"
+# The programs run from build-windows/ and load OpenAL from beside them.
+cp "$prefix/bin/OpenAL32.dll" "$out/"
+
+# ---- The zip ----------------------------------------------------------------------------------
+version=$(sed -n 's/^ *project(KplxZorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+if [[ -z $version ]]; then
+    echo "no version found in the project() line of CMakeLists.txt" >&2
+    exit 1
+fi
+name=kplx-zorvane-$version-windows-x64
+# The zip holds bin/, Assets/ and README.txt at its top: started in bin/, the game finds its
+# pictures at ../Assets/Textures/.
+stage=$out/dist
+rm -rf "$stage"
+mkdir -p "$stage/bin" "$stage/Assets/Textures" "$root/dist"
+x86_64-w64-mingw32-strip -o "$stage/bin/zorvane.exe" "$out/zorvane.exe"
+x86_64-w64-mingw32-strip -o "$stage/bin/OpenAL32.dll" "$out/OpenAL32.dll"
+cp "$root"/Assets/Textures/*.png "$stage/Assets/Textures/"
+openal=$(cat "$openal_kind")
+# Windows line ends, so that Notepad shows the lines.
+sed 's/$/\r/' >"$stage/README.txt" <<EOF
+KPLX Zorvane $version for Windows (64-bit)
+
+Unpack the whole zip and start bin\\zorvane.exe (double-click it). The game reads its
+pictures from Assets\\Textures, beside the bin folder: keep the two folders together.
+
+Roll the red ball to the chequered exit flag. Keys open the doors of their colour.
+
+  Move left            A, Left
+  Move right           D, Right
+  Jump                 W, Up (tap twice quickly to jump higher)
+  Restart the level    R, F10, middle mouse button
+  Physics overlay      F1 (F2 to F6 choose what it shows)
+
+Close the window to end the game.
+
+Sound: OpenAL32.dll in bin is $openal. The game plays no sound.
+EOF
+rm -f "$root/dist/$name.zip"
+(cd "$stage" && cmake -E tar cf "$root/dist/$name.zip" --format=zip bin Assets README.txt)
+echo "Packed dist/$name.zip (OpenAL: $openal)"
