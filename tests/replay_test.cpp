@@ -1,9 +1,12 @@
 // Proof of play: the committed replays of the autopilot (tools/autoplay) complete both levels
 // in the real game at the fixed step, through nothing but key events of the default bindings.
+// Each system plays its own replays (ReplayFolder): tests/replays on Linux, tests/replays/windows
+// on Windows.
 //
 // When a change to physics or objects breaks a replay, this fails: rerun the autopilot's search
-// (zorvane-autoplay --search --record ../tests/replays/level{level}.txt) and judge the change on
-// whether the levels stay completable, not on the old replay.
+// (zorvane-autoplay --search --record ../tests/replays/level{level}.txt, on Windows into
+// replays/windows) and judge the change on whether the levels stay completable, not on the old
+// replay.
 
 #include "../tools/autoplay/LevelWatch.hpp"
 #include "../tools/autoplay/Play.hpp"
@@ -24,7 +27,7 @@ namespace gx::autoplay {
 namespace {
 
 Replay loadReplay(const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "replays" / name;
+    const auto path = std::filesystem::path(__FILE__).parent_path() / ReplayFolder / name;
     std::ifstream in(path);
     if (!in)
         ADD_FAILURE() << "cannot read " << path;

@@ -34,17 +34,19 @@ const char* const Usage =
     "  --level     which level to play (default: both, level 1 then level 2)\n"
     "  --watch     play at 60 frames per second in a visible window\n"
     "  --search    find the moves by searching instead of playing recorded replays\n"
-    "  --replay    the replay to play (default: ../tests/replays/level{level}.txt)\n"
+    "  --replay    the replay to play (default: this system's, ../tests/replays/level{level}.txt\n"
+    "              on Linux, ../tests/replays/windows/level{level}.txt on Windows)\n"
     "  --record    write what was played as a replay\n"
     "  --map       write a map of each level played, with the path and the keys in order\n"
     "  --seed      seed of the search (default 1)\n"
-    "  --jobs      games the search plays at once, each in a process of its own (default 4)\n"
+    "  --jobs      games the search plays at once, each in a process of its own (default 4;\n"
+    "              on Windows always one, in this process)\n"
     "  --trials    most trials the search spends on one leg of a route (default 480)\n"
     "  --legs      search only the first N legs of each route, then play what was found\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
     "are played.\n";
 
-const char* const DefaultReplays = "../tests/replays/level{level}.txt";
+const std::string DefaultReplays = std::string("../tests/") + ReplayFolder + "/level{level}.txt";
 
 struct Options {
     std::vector<int> levels{1, 2};

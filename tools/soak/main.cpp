@@ -3,9 +3,10 @@
 // Runs the real game headless (FrameDriver, dt 1/60, no frame limit) for N frames from a fresh
 // Level 1, with seeded random input over every default binding and the window events a desktop
 // sends. Between random stretches it plays the autopilot's recorded replays (DIR, by default
-// ../tests/replays), so that both levels, their exits and the level cycle get exercised too.
-// After every frame it checks the game's invariants (see Invariants.hpp) and, after every scene
-// switch, that the new level is exactly as freshly built. Prints
+// this system's folder under ../tests, see ReplayFolder), so that both levels, their exits and the
+// level cycle get exercised too. After every frame it checks the game's invariants (see
+// Invariants.hpp) and, after every scene switch, that the new level is exactly as freshly built.
+// Prints
 //
 //     soak: N frames, R restarts, L level switches, F invariant failures
 //
@@ -38,7 +39,7 @@ namespace {
 struct Options {
     long long frames = 0;
     std::uint32_t seed = 0;
-    std::string replays = "../tests/replays";
+    std::string replays = std::string("../tests/") + autoplay::ReplayFolder;
 };
 
 template <typename T> bool parse(std::string_view text, T& value) {
