@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Runs the Windows build (scripts/build-windows.sh) under wine on a virtual X display (Xvfb,
+# with Mesa's software OpenGL): every cross-built test binary, the soak, the real zorvane.exe
+# looked at from outside, and the autopilot through both levels.
+#
+# A test binary counts as passed only when it exits with 0 and gtest printed its
+# "[  PASSED  ]" line: under wine a test process has been seen to stop part-way with status 0.
+# Only a failure of the infrastructure is tried again: the display not starting, or wine not
+# starting a program (nothing at all printed by it).
+#
+# Left out, since they cannot run on Windows here:
+#   valgrind_e2e                 memcheck runs Linux programs, not wine's Windows ones
+#   bench_smoke, bench_report    Debian has no mingw build of Google Benchmark
+#   the sanitizer pass           mingw's gcc has no AddressSanitizer or its runtimes
+# window_e2e, level_e2e and textures_e2e run here, with zorvane.exe under wine as the game, and
+# the soak and the autopilot play the Windows replays (tests/replays/windows).
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$PWD
+out=$root/build-windows
+
+if [[ ! -f $out/zorvane.exe ]]; then
+    echo "No Windows build in build-windows/: run scripts/build-windows.sh first." >&2
+    exit 1
+fi
+
+# ---- Packages for the Linux side: Xvfb, and the probe that looks at windows from outside -----
+packages=(g++ libx11-dev libsfml-dev xvfb xauth x11-utils wine wine64)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} > 0)); then
+    as_root=()
+    if [[ $(id -u) -ne 0 ]]; then
+        as_root=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The end-to-end scripts' probe, a Linux program: it finds wine's window on the display like any
+# other. Built on its own, so that this script needs no Linux build of the game.
+probe=$out/linux/zorvane-xprobe
+if [[ ! -x $probe || $root/tests/e2e/xprobe.cpp -nt $probe ]]; then
+    mkdir -p "$out/linux"
+    g++ -std=c++20 -O2 -Wall -Wextra -o "$probe" "$root/tests/e2e/xprobe.cpp" \
+        -lsfml-graphics -lsfml-window -lsfml-system -lX11
+fi
+
+# ---- The virtual display and wine -------------------------------------------------------------
+export WINEPREFIX=$out/wine
+export WINEDEBUG=-all
+# No .NET or HTML engine: nothing here needs them, and wine would offer to install them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+xvfb_pid=
+stop_all() {
+    wineserver -k 2>/dev/null || true
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap stop_all EXIT
+
+# Starts Xvfb on a free display number and exports DISPLAY; tries a second time if it did not
+# come up. -noreset: the server stays up while no client is connected, between two programs.
+start_display() {
+    local attempt number_file=$out/display-number
+    for attempt in 1 2; do
+        rm -f "$number_file"
+        Xvfb -displayfd 3 -screen 0 1600x1200x24 -noreset -nolisten tcp 3>"$number_file" \
+            2>/dev/null &
+        xvfb_pid=$!
+        # The server writes its display number there once it accepts clients.
+        for _ in $(seq 100); do
+            [[ -s $number_file ]] && break
+            sleep 0.1
+        done
+        if [[ -s $number_file ]] && DISPLAY=:$(<"$number_file") xdpyinfo >/dev/null 2>&1; then
+            export DISPLAY=:$(<"$number_file")
+            return
+        fi
+        echo "The virtual display did not start (attempt $attempt)." >&2
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    done
+    exit 1
+}
+start_display
+
+# A fresh wine prefix once (about 6 s). Managed = N: wine's windows do without a window
+# manager, which there is none of; otherwise closing each of the tests' windows waits 2 s for
+# one. The game's own window stays managed: an unmanaged one carries the frame and title bar
+# wine draws itself, so it would not be the 800 x 600 of the game's picture the checks expect.
+if [[ ! -f $WINEPREFIX/.zorvane-ready ]]; then
+    rm -rf "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\AppDefaults\zorvane.exe\X11 Driver' /v Managed /d Y /f \
+        >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.zorvane-ready"
+fi
+# Kept running through every program below, instead of a new one for each.
+wineserver -p
+
+cd "$out"
+logs=$out/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+failures=()
+
+# run_gtest NAME ARGUMENTS...: one test binary under wine, judged by its status and its line.
+run_gtest() {
+    local name=$1 log=$logs/$1.log status attempt
+    shift
+    for attempt in 1 2; do
+        status=0
+        wine "./$name.exe" "$@" >"$log" 2>&1 || status=$?
+        # Not one line from gtest: wine did not start the program. Anything else is the test's.
+        if grep -q '^\[==========\] Running' "$log" || ((attempt == 2)); then
+            break
+        fi
+        echo "wine did not start $name (status $status); once more"
+    done
+    if ((status == 0)) && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"
+    then
+        echo "PASS $name ($(grep '^\[  PASSED  \]' "$log"))"
+    else
+        echo "FAIL $name (status $status), log: $log"
+        grep -E '^\[  FAILED  \]|Failure$' "$log" | head -n 20 || true
+        failures+=("$name")
+    fi
+}
+
+# run_program NAME COMMAND...: anything else, judged by its status; its output is kept.
+run_program() {
+    local name=$1 log=$logs/$1.log status=0
+    shift
+    "$@" >"$log" 2>&1 || status=$?
+    if ((status == 0)); then
+        echo "PASS $name ($(grep -v -E '^(Warning|Requested|Created):' "$log" | tail -n 1))"
+    else
+        echo "FAIL $name (status $status), log: $log"
+        tail -n 20 "$log"
+        failures+=("$name")
+    fi
+}
+
+echo "== The test binaries under wine"
+for binary in zorvane_*_test.exe; do
+    run_gtest "${binary%.exe}"
+done
+
+echo "== The game and its tools under wine"
+# The game as the end-to-end scripts start it: zorvane.exe under wine, from build-windows/.
+game=$out/linux/zorvane-under-wine
+cat >"$game" <<EOF
+#!/bin/sh
+exec wine "$out/zorvane.exe"
+EOF
+chmod +x "$game"
+run_program window_e2e "$root/tests/e2e/window_e2e.sh" "$game" "$probe"
+run_program level_e2e "$root/tests/e2e/level_e2e.sh" "$game" "$probe"
+run_program textures_e2e "$root/tests/e2e/textures_e2e.sh" "$game" "$probe"
+run_program soak wine ./zorvane-soak.exe --frames 4000 --seed 1 \
+    --replays ../tests/replays/windows
+run_program autoplay wine ./zorvane-autoplay.exe
+
+if ((${#failures[@]} > 0)); then
+    echo "Failed under wine: ${failures[*]}"
+    exit 1
+fi
+echo "Everything passed under wine."
