@@ -36,7 +36,7 @@ public:
     };
 
     /// The window must outlive the Input.
-    explicit Input(sf::Window& window);
+    explicit Input(sf::Window& source);
 
     /// Adds a binding unless the action already has one of the same kind and code.
     void bind(Action action, InputType type, std::uint16_t code);
@@ -65,8 +65,6 @@ private:
     void forward(const sf::Event& event, Scene& scene);
     void endPoll();
 
-    template <typename KeyTest, typename ButtonTest>
-    bool anyBinding(Action action, KeyTest keyDown, ButtonTest buttonDown) const;
     /// Works the three answers out again for every action, from the bindings and the state.
     void refreshActionBits();
 

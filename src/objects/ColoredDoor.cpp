@@ -5,19 +5,14 @@
 
 #include <box2d/b2_world.h>
 
-#include <stdexcept>
-
 namespace gx {
 
-ColoredDoor::ColoredDoor(Game& game, const sf::Color& color, std::string name)
-    : Box2dObject(game, std::move(name)), color(color) {}
+ColoredDoor::ColoredDoor(Game& owner, const sf::Color& doorColor, std::string objectName)
+    : Box2dObject(owner, std::move(objectName)), color(doorColor) {}
 
 void ColoredDoor::onCreate() {
     Box2dObject::onCreate();
-    KeyController* controller = findKeyController(getGame());
-    if (!controller)
-        throw std::logic_error("Cannot instanciate colored doors without a key controller.");
-    controller->registerDoor(this);
+    keyControllerFor(getGame()).registerDoor(this);
 }
 
 void ColoredDoor::onDestroy() {

@@ -4,21 +4,16 @@
 #include "objects/KeyController.hpp"
 #include "scene/InstanceManager.hpp"
 
-#include <stdexcept>
-
 namespace gx {
 
-ColoredKey::ColoredKey(Game& game, const sf::Color& color, std::string name)
-    : Box2dObject(game, std::move(name)), color(color) {
-    game.getInstanceManager().setDepth(*this, Depth);
+ColoredKey::ColoredKey(Game& owner, const sf::Color& keyColor, std::string objectName)
+    : Box2dObject(owner, std::move(objectName)), color(keyColor) {
+    owner.getInstanceManager().setDepth(*this, Depth);
 }
 
 void ColoredKey::onCreate() {
     Box2dObject::onCreate();
-    KeyController* controller = findKeyController(getGame());
-    if (!controller)
-        throw std::logic_error("Cannot instanciate colored doors without a key controller.");
-    controller->registerKey(color);
+    keyControllerFor(getGame()).registerKey(color);
 }
 
 void ColoredKey::onDestroy() {

@@ -29,7 +29,7 @@ class KeyController : public GameObject {
 public:
     static constexpr int Depth = -1000;
 
-    explicit KeyController(Game& game);
+    explicit KeyController(Game& owner);
 
     void registerKey(const sf::Color& color);
     /// Opens the doors of the colour when its count drops from 1 to 0.
@@ -56,5 +56,10 @@ private:
 
 /// The level's controller, or null when there is none.
 KeyController* findKeyController(Game& game);
+
+/// The level's controller, for a coloured key or door to register with; throws
+/// std::logic_error ("Cannot instanciate colored doors without a key controller.") when the
+/// level has none.
+KeyController& keyControllerFor(Game& game);
 
 } // namespace gx

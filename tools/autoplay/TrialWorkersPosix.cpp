@@ -1,7 +1,7 @@
 #include "TrialWorkers.hpp"
 
 #include "Trials.hpp"
-#include "app/FrameDriver.hpp"
+#include "harness/FrameDriver.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
