@@ -12,8 +12,9 @@
 #   valgrind_e2e                 memcheck runs Linux programs, not wine's Windows ones
 #   bench_smoke, bench_report    Debian has no mingw build of Google Benchmark
 #   the sanitizer pass           mingw's gcc has no AddressSanitizer or its runtimes
-# window_e2e, level_e2e and textures_e2e run here, with zorvane.exe under wine as the game, and
-# the soak and the autopilot play the Windows replays (tests/replays/windows).
+# window_e2e and level_e2e run here with zorvane.exe of build-windows/ under wine as the game,
+# textures_e2e with the one of the unpacked zip, started in its bin/; the soak and the autopilot
+# play the Windows replays (tests/replays/windows).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -170,7 +171,19 @@ EOF
 chmod +x "$game"
 run_program window_e2e "$root/tests/e2e/window_e2e.sh" "$game" "$probe"
 run_program level_e2e "$root/tests/e2e/level_e2e.sh" "$game" "$probe"
-run_program textures_e2e "$root/tests/e2e/textures_e2e.sh" "$game" "$probe"
+# The textures as a player gets them: the zip unpacked, the game started inside its bin/.
+zip=$(ls "$root"/dist/kplx-zorvane-*-windows-x64.zip)
+unpacked=$out/unpacked
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+unpacked_game=$out/linux/unpacked-zorvane-under-wine
+cat >"$unpacked_game" <<EOF
+#!/bin/sh
+cd "$unpacked/bin" && exec wine ./zorvane.exe
+EOF
+chmod +x "$unpacked_game"
+run_program textures_e2e "$root/tests/e2e/textures_e2e.sh" "$unpacked_game" "$probe"
 run_program soak wine ./zorvane-soak.exe --frames 4000 --seed 1 \
     --replays ../tests/replays/windows
 run_program autoplay wine ./zorvane-autoplay.exe
