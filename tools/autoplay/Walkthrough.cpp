@@ -54,18 +54,24 @@ bool drawWalkthrough(FrameDriver& driver, int level, const Replay& replay, const
     RouteWatch route(routeOf(level), game);
     LevelMap map;
     bool written = true;
+    bool fresh = true;
+    int routeStart = 0;
     harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
-        // The first leg's picture shows the level after its first frame, before anything moved.
-        if (frame == 0)
+        // The first leg's picture shows the level after its first frame, before anything moved;
+        // so after a death, when the level and the route start over.
+        if (fresh)
             map.capture(game, PictureWidth);
+        fresh = outcome == Outcome::Died;
+        if (fresh)
+            routeStart = frame + 1;
         const std::size_t legsBefore = route.getLegEnds().size();
         route.afterFrame(frame, outcome, watch);
         const auto& ends = route.getLegEnds();
-        if (ends.size() == legsBefore)
+        if (ends.size() <= legsBefore)
             return true;
         const std::size_t leg = ends.size() - 1;
         const Goal& goal = route.getRoute().goals[leg];
-        const int firstFrame = leg == 0 ? 0 : ends[leg - 1].frame + 1;
+        const int firstFrame = leg == 0 ? routeStart : ends[leg - 1].frame + 1;
         // The leg's part of the path starts at the last point of the leg before.
         const std::size_t legFrom = leg == 0 ? 0 : ends[leg - 1].pathLength - 1;
         const LevelMap::LegFocus focus{
