@@ -38,8 +38,9 @@ public:
         bool complete = false;
     };
 
-    /// Searches the level's legs in order, at most `legLimit` of them, and stops at the first
-    /// leg that none of its trials reaches.
+    /// Searches the level's legs in order, at most `legLimit` of them. When no trial reaches a
+    /// leg's goal, the leg before is found again another way, at most twice for each leg; then
+    /// the search stops there.
     Found run(int trialsPerLeg = 480, int legLimit = 1000);
 
     const Stats& getStats() const { return stats; }
