@@ -210,6 +210,12 @@ protected:
                 GetParam().breakKey(root / "Assets" / "Textures" / "Key.png");
         }
         fs::current_path(root / "run");
+        // The game also looks beside its executable, which is the test's: there stands a folder
+        // that does not exist either, so that no folder holds the textures.
+        if (!GetParam().copied)
+            game().getResourceManager().setTextureFolders(
+                {ResourceManager::TextureFolder,
+                 (root / "beside-the-game" / "Textures/").string()});
     }
     void TearDown() override {
         fs::current_path(home);
@@ -243,6 +249,7 @@ protected:
 // everything else plays and draws as ever.
 TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
     const bool keyIntact = GetParam().copied && !GetParam().breakKey;
+    ::testing::internal::CaptureStderr();
     for (int level : {1, 2}) {
         SCOPED_TRACE("level " + std::to_string(level));
         enter(level);
@@ -262,6 +269,18 @@ TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
     for (const char* name : textureNames) {
         const bool intact = GetParam().copied && (keyIntact || std::string(name) != "Key.png");
         EXPECT_EQ(resources.getTexture(name)->getSize() != sf::Vector2u(0, 0), intact) << name;
+    }
+    // With no texture folder at all, one line says so and names each folder tried; a broken
+    // file in a folder that is there is SFML's to report.
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (std::size_t at = said.find("plays without textures"); at != std::string::npos;
+         at = said.find("plays without textures", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, GetParam().copied ? 0u : 1u) << said;
+    if (!GetParam().copied) {
+        EXPECT_THAT(said, ::testing::HasSubstr("\"" + ResourceManager::TextureFolder + "\""));
+        EXPECT_THAT(said, ::testing::HasSubstr("beside-the-game/Textures/"));
     }
 }
 
