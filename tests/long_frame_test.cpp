@@ -3,15 +3,14 @@
 // ways, it neither leaves the ball asleep in mid-air nor drops it through an outline, and the
 // soak's invariants hold in that frame and in the frames that follow it.
 
-#include "autoplay/Replay.hpp"
-#include "soak/Invariants.hpp"
-
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "harness/FrameDriver.hpp"
+#include "harness/Invariants.hpp"
+#include "harness/LevelWatch.hpp"
+#include "harness/Replay.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "objects/Player.hpp"
-#include "scene/InstanceManager.hpp"
+#include "scene/SceneLevel.hpp"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -33,21 +32,19 @@ namespace {
 
 using ::testing::IsEmpty;
 
-autoplay::Replay loadReplay(const std::string& name) {
+harness::Replay loadReplay(const std::string& name) {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "replays" / name;
     std::ifstream in(path);
     if (!in)
         ADD_FAILURE() << "cannot read " << path;
-    return autoplay::readReplay(in);
+    return harness::readReplay(in);
 }
 
 /// An asleep ball must lie on something: a body is only put to sleep once it has come to rest,
 /// and in mid-air nothing holds it.
 std::vector<std::string> checkBallNotHanging(const Game& game) {
-    const auto& players = game.getInstanceManager().findByName("Player");
-    if (players.empty())
-        return {};
-    const b2Body* body = static_cast<const Player*>(*players.begin())->getBody();
+    const Player* player = harness::findPlayer(game);
+    const b2Body* body = player ? player->getBody() : nullptr;
     if (!body || body->IsAwake())
         return {};
     for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
@@ -81,43 +78,29 @@ class LongFrame : public ::testing::TestWithParam<LongFrameCase> {
 protected:
     Game& game() { return driver.game(); }
 
-    void enterFresh(int level) {
-        if (level == 1)
-            game().setScene(std::make_unique<SceneLevel1>(game()));
-        else
-            game().setScene(std::make_unique<SceneLevel2>(game()));
-        tracker.afterFrame(game());
+    /// A fresh level, entered outside a frame; the failures of its checks.
+    std::vector<std::string> enterFresh(int level) {
+        game().setScene(makeLevel(game(), level));
+        return checks.afterFrame(game(), true);
     }
 
     /// One frame, then every check of the soak and the mid-air one; the failures found.
     std::vector<std::string> checkedFrame(float dt) {
         const Scene* before = game().getScene();
         driver.frame(dt);
-        const soak::LevelFacts* level = soak::levelFacts(game().getScene());
-        if (!level)
-            return {"the current scene is not one of the game's levels"};
-        const auto* scene = static_cast<const SceneLevel*>(game().getScene());
-        std::vector<std::string> failures = soak::checkBodiesFinite(*scene->getWorld());
-        const auto add = [&failures](const std::vector<std::string>& more) {
-            failures.insert(failures.end(), more.begin(), more.end());
-        };
-        add(soak::checkBallInside(game(), *level));
-        add(soak::checkRegistry(game()));
-        if (game().getScene() != before)
-            add(soak::checkFreshLevel(game(), *level));
-        if (const auto path = tracker.afterFrame(game()))
-            add(soak::checkNoTunnelling(game(), *path));
-        add(checkBallNotHanging(game()));
+        std::vector<std::string> failures = checks.afterFrame(game(), game().getScene() != before);
+        const std::vector<std::string> hanging = checkBallNotHanging(game());
+        failures.insert(failures.end(), hanging.begin(), hanging.end());
         return failures;
     }
 
     FrameDriver driver;
-    soak::BallTracker tracker;
+    harness::FrameChecks checks;
 };
 
 TEST_P(LongFrame, NeitherHangsTheBallInMidAirNorDropsItThroughAnOutline) {
     const LongFrameCase& c = GetParam();
-    const autoplay::Replay replay = loadReplay(c.replay);
+    const harness::Replay replay = loadReplay(c.replay);
     ASSERT_GT(replay.endFrame, Samples);
     // Drawing changes nothing in a frame; left out, the samples run several times faster.
     driver.setPresenting(false);
@@ -125,12 +108,11 @@ TEST_P(LongFrame, NeitherHangsTheBallInMidAirNorDropsItThroughAnOutline) {
     int broken = 0;
     for (int sample = 0; sample < Samples; ++sample) {
         const int at = 1 + sample * (replay.endFrame - 1) / Samples;
-        enterFresh(c.level);
-        autoplay::releaseAll(driver);
+        std::vector<std::string> failures = enterFresh(c.level);
+        harness::releaseAll(driver);
         std::size_t next = 0;
-        std::vector<std::string> failures;
         for (int frame = 0; frame <= at + FramesAfter && failures.empty(); ++frame) {
-            autoplay::queueFrame(driver, replay, frame, next);
+            harness::queueFrame(driver, replay, frame, next);
             failures = checkedFrame(frame == at ? c.dt : FrameDriver::DefaultStep);
             for (std::string& failure : failures)
                 failure = "frame " + std::to_string(frame) + ": " + failure;
@@ -150,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongFrameCase{"Level2Of180s", 2, "level2.txt", SceneLevel::MaxFrameTime},
                       LongFrameCase{"Level2Of250s", 2, "level2.txt", 250.0f},
                       LongFrameCase{"Level2OfAMillionSeconds", 2, "level2.txt", 1e6f}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& testCase) { return std::string(testCase.param.title); });
 
 } // namespace
 } // namespace gx

@@ -1,6 +1,8 @@
 #include "scene/SceneLevel.hpp"
 
 #include "app/Game.hpp"
+#include "objects/KeyController.hpp"
+#include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -13,9 +15,6 @@
 namespace gx {
 
 namespace {
-constexpr int VelocityIterations = 8;
-constexpr int PositionIterations = 4;
-
 // Box2D moves a body at most b2_maxTranslation (2 m) in one step, so a step of dt seconds
 // leaves a moving body at most 2 / dt m/s. Past b2_maxTranslation / b2_linearSleepTolerance
 // (200 s) that is below the speed under which Box2D lets a body sleep, and a step that long
@@ -26,7 +25,7 @@ constexpr int PositionIterations = 4;
 static_assert(SceneLevel::MaxFrameTime * b2_linearSleepTolerance < 0.95f * b2_maxTranslation);
 } // namespace
 
-SceneLevel::SceneLevel(Game& game) : Scene(SceneKind::Level, game) {}
+SceneLevel::SceneLevel(Game& owner) : Scene(SceneKind::Level, owner) {}
 
 void SceneLevel::handleEvent(const sf::Event& event) {
     if (event.type == sf::Event::Closed)
@@ -36,11 +35,21 @@ void SceneLevel::handleEvent(const sf::Event& event) {
 void SceneLevel::update(float dt) {
     dt = std::min(dt, MaxFrameTime);
     if (world)
-        world->Step(dt, VelocityIterations, PositionIterations);
+        world->Step(dt, ObjectWorld::VelocityIterations, ObjectWorld::PositionIterations);
     getGame().getInstanceManager().update(dt);
 }
 
 void SceneLevel::onExit() {}
+
+void SceneLevel::createLevelBasics(bool keyController) {
+    InstanceManager& objects = getGame().getInstanceManager();
+    // Every physics object builds its body from the scene's world in its onCreate, so the world
+    // comes first, and the controller before any key or door looks it up.
+    auto* physics = objects.create<ObjectWorld>(0.0f, 0.0f, 0.0f);
+    attachPhysics(physics->getWorld(), physics->getContactManager());
+    if (keyController)
+        objects.create<KeyController>(0.0f, 0.0f, 0.0f);
+}
 
 void SceneLevel::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     target.clear(sf::Color(0, 0, 0, 255));
