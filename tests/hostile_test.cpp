@@ -285,8 +285,9 @@ struct FrameTimeCase {
 
 class FrameTimes : public Hostile, public ::testing::WithParamInterface<FrameTimeCase> {};
 
-// The frame time goes to the physics as it is. A frame of zero time moves nothing; a long one
-// moves the ball at most Box2D's 2 m in each of the frame's two steps, and never through a wall.
+// The frame time goes to the physics as it is (up to 180 s; long_frame_test.cpp takes longer
+// ones). A frame of zero time moves nothing; a long one moves the ball at most Box2D's 2 m in each
+// of the frame's two steps, and never through a wall.
 TEST_P(FrameTimes, NeitherFreezeNorFlingTheBall) {
     const FrameTimeCase& c = GetParam();
     enter(c.level);
