@@ -47,22 +47,25 @@ run_game DISPLAY=:$number
 expect_one_line "display :$number that does not exist" "\":$number\""
 
 # On a virtual display started for the case. xvfb-run now and then fails to bring its display
-# up; the marker tells that apart from the game's own status 1, and only that is tried again.
+# up, or to clean up after it; the game's display and status go through a file of their own, so
+# that neither is taken for the game's status 1, and only a run that never got to the game is
+# tried again.
 on_virtual_display() {
     local screen=$1 marker="$out/marker" attempt
     shift
     for attempt in 1 2; do
         rm -f "$marker"
-        status=0
         xvfb-run -a -s "$screen" bash -c \
-            'xdpyinfo >/dev/null 2>&1 || exit 1; echo "$DISPLAY" >"$0"; exec env "$@"' \
-            "$marker" "$@" LD_PRELOAD="$runtime" timeout 20 "$game" >"$out/log" 2>"$out/err" ||
-            status=$?
-        if [[ -e $marker ]]; then
-            display=$(cat "$marker")
+            'xdpyinfo >/dev/null 2>&1 || exit 1
+             status=0; env "${@:2}" || status=$?
+             echo "$DISPLAY $status" >"$1"' \
+            - "$marker" "$@" LD_PRELOAD="$runtime" timeout 20 "$game" >"$out/log" 2>"$out/err" ||
+            true
+        if [[ -s $marker ]]; then
+            read -r display status <"$marker"
             return
         fi
-        echo "The virtual display did not start (attempt $attempt, status $status)." >&2
+        echo "The virtual display did not start (attempt $attempt)." >&2
     done
     fail "no virtual display for '$screen'"
 }
