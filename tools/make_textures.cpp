@@ -9,6 +9,8 @@
 // Sizes are fixed by the sprite origins in the game: 30 x 45 for Key.png and Finish.png (a
 // 1 m x 1.5 m box), 44 x 60 for Door_Frame.png and Door_Slider.png (2 m tall like the slab).
 
+#include "harness/CommandLine.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
@@ -256,11 +258,14 @@ Canvas drawDoorSlider() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = std::string(argv[1]) + "/";
+    std::string folder;
+    gx::cli::CommandLine line("zorvane-make-textures",
+                              "usage: zorvane-make-textures FOLDER\n"
+                              "Draws the game's four textures as PNG files into FOLDER.\n");
+    line.positional("FOLDER", folder);
+    if (const auto status = line.parse(argc, argv))
+        return *status;
+    folder += "/";
     struct Texture {
         const char* name;
         Canvas (*draw)();

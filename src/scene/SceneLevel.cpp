@@ -11,6 +11,7 @@
 #include <box2d/b2_world.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace gx {
 
@@ -54,6 +55,13 @@ void SceneLevel::createLevelBasics(bool keyController) {
 void SceneLevel::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     target.clear(sf::Color(0, 0, 0, 255));
     target.draw(getGame().getInstanceManager(), states);
+}
+
+SceneLevel& levelForPhysics(Game& game) {
+    SceneLevel* level = currentLevel(game);
+    if (!level)
+        throw std::logic_error("Cannot instanciate Box2D objects in a non-level Scene.");
+    return *level;
 }
 
 SceneLevel* currentLevel(Game& game) {
