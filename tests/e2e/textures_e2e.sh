@@ -5,7 +5,10 @@
 # shades, not one flat fill) and the key texture (magenta). The close request then ends the
 # game with exit status 0.
 #
-# Usage: textures_e2e.sh GAME XPROBE   (run from build/, where the game finds ../Assets)
+# scripts/test-windows.sh runs it on the Windows build under wine; on Linux, assets_e2e looks at
+# the same door and key.
+#
+# Usage: textures_e2e.sh GAME XPROBE   (run where the game finds its textures)
 set -euo pipefail
 
 game=$1
