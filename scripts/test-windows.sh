@@ -8,10 +8,13 @@
 # Only a failure of the infrastructure is tried again: the display not starting, or wine not
 # starting a program (nothing at all printed by it).
 #
-# Left out, since they cannot run on Windows here:
+# Left out, with why:
 #   valgrind_e2e                 memcheck runs Linux programs, not wine's Windows ones
 #   bench_smoke, bench_report    Debian has no mingw build of Google Benchmark
 #   the sanitizer pass           mingw's gcc has no AddressSanitizer or its runtimes
+#   display_e2e                  X displays that fail; on Windows the display check is a no-op
+#   assets_e2e                   the Linux install layout; textures_e2e checks the zip's instead
+#   bad_arguments                calls the Linux build's tools; their parser is the same code
 # window_e2e and level_e2e run here with zorvane.exe of build-windows/ under wine as the game,
 # textures_e2e with the one of the unpacked zip, started in its bin/; the soak and the autopilot
 # play the Windows replays (tests/replays/windows).

@@ -19,7 +19,7 @@ namespace gx::autoplay {
 namespace {
 
 Replay committedReplay(int level) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "replays" /
+    const auto path = std::filesystem::path(__FILE__).parent_path() / harness::ReplayFolder /
                       ("level" + std::to_string(level) + ".txt");
     std::ifstream in(path);
     if (!in)
