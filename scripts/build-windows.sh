@@ -168,6 +168,8 @@ if [[ ! -f $stamps/built-openal ]]; then
     if [[ ! -f $stamps/fetched-openal-soft ]]; then
         rm -rf "$sources/openal-soft"
         mkdir -p "$sources/openal-soft"
+        echo "Fetching OpenAL Soft's tarball from trixie's source package; apt reports its"
+        echo ".dsc and Debian files missing (404): expected, only the tarball is used."
         if private_apt trixie update; then
             # The .dsc answers 404, which fails the command after the tarball has arrived.
             (cd "$sources/openal-soft" &&

@@ -268,7 +268,10 @@ TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
     EXPECT_EQ(lines, GetParam().copied ? 0u : 1u) << said;
     if (!GetParam().copied) {
         EXPECT_THAT(said, ::testing::HasSubstr("\"" + ResourceManager::TextureFolder + "\""));
-        EXPECT_THAT(said, ::testing::HasSubstr("beside-the-game/Textures/"));
+        // In the system's own spelling: beside-the-game\Textures on Windows.
+        const std::string beside =
+            (fs::path("beside-the-game") / "Textures").make_preferred().string();
+        EXPECT_THAT(said, ::testing::HasSubstr(beside));
     }
 }
 
