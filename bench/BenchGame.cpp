@@ -1,11 +1,12 @@
 #include "BenchGame.hpp"
 
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "harness/FrameDriver.hpp"
+#include "harness/LevelWatch.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "objects/Player.hpp"
 #include "scene/InstanceManager.hpp"
+#include "scene/SceneLevel.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <box2d/b2_body.h>
@@ -120,10 +121,7 @@ const LevelRun& levelRun(int level) {
 
 void enterFreshLevel(int level) {
     gx::Game& game = driver().game();
-    if (level == 1)
-        game.switchScene(std::make_unique<gx::SceneLevel1>(game));
-    else
-        game.switchScene(std::make_unique<gx::SceneLevel2>(game));
+    game.switchScene(gx::makeLevel(game, level));
 }
 
 bool startRun(int levelNumber, const char** error) {
@@ -156,8 +154,7 @@ gx::SceneLevel& level() {
 }
 
 gx::Player& player() {
-    const auto& named = driver().game().getInstanceManager().findByName("Player");
-    return *static_cast<gx::Player*>(*named.begin());
+    return *gx::harness::findPlayer(driver().game());
 }
 
 } // namespace bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "physics/ObjectWorld.hpp"
+
 #include <SFML/Graphics/RenderTexture.hpp>
 
 namespace gx {
@@ -18,8 +20,9 @@ sf::RenderTexture& offscreen();
 void shutdown();
 
 constexpr float Step = 1.0f / 60.0f;
-constexpr int VelocityIterations = 8;
-constexpr int PositionIterations = 4;
+// The level's own solver iterations: the floors step their worlds as the level does.
+constexpr int VelocityIterations = gx::ObjectWorld::VelocityIterations;
+constexpr int PositionIterations = gx::ObjectWorld::PositionIterations;
 
 /// How a level is run for steady frames: entered fresh, advanced `warmup` frames with the ball
 /// rolling under MoveRight, then `window` frames are measured before it is entered fresh again.

@@ -5,8 +5,8 @@
 #include "BenchGame.hpp"
 #include "WorldBlueprint.hpp"
 
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
+#include "harness/FrameDriver.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/SceneLevel.hpp"
 

@@ -5,8 +5,8 @@
 #include "BenchGame.hpp"
 #include "DrawFloor.hpp"
 
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
+#include "harness/FrameDriver.hpp"
 #include "objects/Player.hpp"
 #include "scene/SceneLevel.hpp"
 

@@ -1,6 +1,6 @@
 #include "BenchGame.hpp"
 
-#include "app/DisplayConnection.hpp"
+#include "harness/DisplayConnection.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "BenchGame.hpp"
 
-#include "app/FrameDriver.hpp"
+#include "harness/FrameDriver.hpp"
 #include "scene/GameObject.hpp"
 #include "scene/InstanceManager.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 /// An object with nothing to do: what is measured is the registry's own work.
 class PlainObject : public gx::GameObject {
 public:
-    explicit PlainObject(gx::Game& game) : GameObject(game, "") {}
+    explicit PlainObject(gx::Game& owner) : GameObject(owner, "") {}
     void update(float) override {}
 
 protected:

@@ -25,7 +25,7 @@ using Key = sf::Keyboard;
 /// Something to follow that stays where it is put.
 class Marker : public GameObject {
 public:
-    explicit Marker(Game& game) : GameObject(game, "") {}
+    explicit Marker(Game& owner) : GameObject(owner, "") {}
     void update(float) override {}
 
 protected:
@@ -78,7 +78,7 @@ TEST_P(CameraCentre, PutsTheFollowedObjectSixtyPixelsBelowTheMiddle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Camera, CameraCentre, ::testing::ValuesIn(centreCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 TEST_F(CameraTest, WithoutAFollowedObjectShowsTheTopLeftCorner) {
     enterWithCamera({2880, 900});
@@ -168,7 +168,7 @@ TEST_P(FlagKey, TogglesItsBitOnlyWhileTheOverlayIsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Camera, FlagKey, ::testing::ValuesIn(flagKeyCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 TEST_F(CameraTest, ToggleAndAFlagKeyInOneFrameTurnBothOn) {
     enterWithCamera({2880, 900});
@@ -228,7 +228,7 @@ TEST_F(CameraTest, ARestartedLevelStartsWithTheOverlayOffAndDefaultFlags) {
 /// body it is nothing the overlay draws over.
 class Patch : public GameObject {
 public:
-    explicit Patch(Game& game) : GameObject(game, "") {}
+    explicit Patch(Game& owner) : GameObject(owner, "") {}
     void update(float) override {}
 
 protected:

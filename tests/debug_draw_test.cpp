@@ -135,12 +135,11 @@ TEST_P(SolidCircleAxisTest, TheAxisLineRunsFromTheCentreAlongTheAxisForOneRadius
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FourWays, SolidCircleAxisTest,
-                         ::testing::Values(AxisCase{{0.0f, 1.0f}, "up"},
-                                           AxisCase{{1.0f, 0.0f}, "right"},
-                                           AxisCase{{0.0f, -1.0f}, "down"},
-                                           AxisCase{{-1.0f, 0.0f}, "left"}),
-                         [](const auto& info) { return std::string(info.param.direction); });
+INSTANTIATE_TEST_SUITE_P(
+    FourWays, SolidCircleAxisTest,
+    ::testing::Values(AxisCase{{0.0f, 1.0f}, "up"}, AxisCase{{1.0f, 0.0f}, "right"},
+                      AxisCase{{0.0f, -1.0f}, "down"}, AxisCase{{-1.0f, 0.0f}, "left"}),
+    [](const auto& testCase) { return std::string(testCase.param.direction); });
 
 TEST_F(DebugDrawTest, SegmentsArePlainLinesInTheirColour) {
     draw.DrawSegment({0.2f, 1.005f}, {1.8f, 1.005f}, b2Color(0.9f, 0.7f, 0.7f, 1.0f));

@@ -84,7 +84,7 @@ TEST_P(OutlineCollision, StopsTheBallFromBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPointOrders, OutlineCollision, ::testing::ValuesIn(outlineCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // The U below, open on its left only when the outline is open: the closing edge runs from the
 // last point back to the first, down the left side.
@@ -122,7 +122,7 @@ TEST_P(ClosingEdge, CollidesOnlyWhenTheOutlineIsClosed) {
 INSTANTIATE_TEST_SUITE_P(Outlines, ClosingEdge,
                          ::testing::Values(ClosingEdgeCase{"Closed", true, false},
                                            ClosingEdgeCase{"Open", false, true}),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 class OutlineDrawing : public FixtureLevelTest, public ::testing::WithParamInterface<bool> {};
 
@@ -158,7 +158,7 @@ TEST_P(OutlineDrawing, DrawsTheOutlineWhiteAndClosesItOnlyWhenClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outlines, OutlineDrawing, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Closed" : "Open"; });
+                         [](const auto& testCase) { return testCase.param ? "Closed" : "Open"; });
 
 } // namespace
 } // namespace gx

@@ -1,5 +1,5 @@
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
+#include "harness/FrameDriver.hpp"
 #include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/SceneLevel.hpp"
@@ -32,7 +32,7 @@ using ::testing::UnorderedElementsAre;
 /// nothing in it but its ObjectWorld, which it creates first as every level does.
 class BareLevel : public SceneLevel {
 public:
-    BareLevel(Game& game, Log& log) : SceneLevel(game), log(log) {}
+    BareLevel(Game& owner, Log& givenLog) : SceneLevel(owner), log(givenLog) {}
 
     void onEnter() override {
         auto* objectWorld = getGame().getInstanceManager().create<ObjectWorld>(0, 0, 0);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneRequest,
                                                        false,
                                                        {"A.event", "A.update", "asked-B",
                                                         "B.delete", "asked-C", "o.update"}}),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Frame time -----------------------------------------------------------------------------
 

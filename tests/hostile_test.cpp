@@ -4,10 +4,13 @@
 // Whatever happens, after every frame the soak's invariants hold: every body finite, the ball
 // inside its level's boundary and never through its geometry, the registry consistent.
 
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
 #include "app/ResourceManager.hpp"
+#include "harness/FrameDriver.hpp"
+#include "harness/Invariants.hpp"
+#include "harness/LevelWatch.hpp"
 #include "input/Input.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "levels/SceneLevel1.hpp"
 #include "levels/SceneLevel2.hpp"
 #include "objects/DeathZone.hpp"
@@ -15,7 +18,6 @@
 #include "objects/Player.hpp"
 #include "objects/SimpleKey.hpp"
 #include "scene/InstanceManager.hpp"
-#include "soak/Invariants.hpp"
 #include "support/Probes.hpp"
 #include "support/SfmlPrinters.hpp"
 
@@ -57,11 +59,7 @@ protected:
     sf::RenderWindow& window() { return game().getWindow(); }
 
     void enter(int level) {
-        if (level == 1)
-            game().setScene(std::make_unique<SceneLevel1>(game()));
-        else
-            game().setScene(std::make_unique<SceneLevel2>(game()));
-        tracker.afterFrame(game());
+        game().setScene(makeLevel(game(), level));
         expectIntact(true);
     }
 
@@ -78,26 +76,13 @@ protected:
     }
 
     void expectIntact(bool fresh) {
-        const soak::LevelFacts* level = soak::levelFacts(game().getScene());
-        ASSERT_NE(level, nullptr);
-        const auto* scene = static_cast<const SceneLevel*>(game().getScene());
-        std::vector<std::string> failures = soak::checkBodiesFinite(*scene->getWorld());
-        const auto add = [&failures](const std::vector<std::string>& more) {
-            failures.insert(failures.end(), more.begin(), more.end());
-        };
-        add(soak::checkBallInside(game(), *level));
-        add(soak::checkRegistry(game()));
-        if (fresh)
-            add(soak::checkFreshLevel(game(), *level));
-        if (const auto path = tracker.afterFrame(game()))
-            add(soak::checkNoTunnelling(game(), *path));
-        EXPECT_THAT(failures, IsEmpty()) << "after frame " << framesRun;
+        EXPECT_THAT(checks.afterFrame(game(), fresh), IsEmpty()) << "after frame " << framesRun;
     }
 
     b2Body& ball() {
-        const auto& named = objects().findByName("Player");
-        EXPECT_EQ(named.size(), 1u);
-        return *static_cast<Player*>(*named.begin())->getBody();
+        Player* player = harness::findPlayer(game());
+        EXPECT_NE(player, nullptr);
+        return *player->getBody();
     }
 
     template <typename T> T* first() {
@@ -118,7 +103,9 @@ protected:
     }
 
     std::unique_ptr<FrameDriver> driver = std::make_unique<FrameDriver>();
-    soak::BallTracker tracker;
+    harness::FrameChecks checks;
+    /// For the tests of the checks themselves, which move the ball behind the game's back.
+    harness::BallTracker tracker;
     int framesRun = 0;
 };
 
@@ -141,14 +128,15 @@ bool ballShownAtItsPlace(const sf::Image& image) {
 TEST_F(Hostile, TheChecksSeeABallPutThroughTheGroundOrOutOfTheLevel) {
     enter(1);
     frames(5);
+    tracker.afterFrame(game());
     ball().SetTransform({1.0f, 15.0f}, 0.0f); // under the start's ground, y = 16.36
     driver->frame(Dt);
     const auto path = tracker.afterFrame(game());
     ASSERT_TRUE(path.has_value());
-    EXPECT_EQ(soak::checkNoTunnelling(game(), *path).size(), 1u);
+    EXPECT_EQ(harness::checkNoTunnelling(game(), *path).size(), 1u);
 
     ball().SetTransform({-3.0f, 10.0f}, 0.0f);
-    EXPECT_EQ(soak::checkBallInside(game(), *soak::levelFacts(game().getScene())).size(), 1u);
+    EXPECT_EQ(harness::checkBallInside(game(), levelFacts(1)).size(), 1u);
 }
 
 // --- Assets -----------------------------------------------------------------------------------
@@ -266,7 +254,7 @@ TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Broken, Assets, ::testing::ValuesIn(assetCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Frame times ------------------------------------------------------------------------------
 
@@ -308,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameTimeCase{"Level1Ten", 1, 10.0f}, FrameTimeCase{"Level2Zero", 2, 0.0f},
                       FrameTimeCase{"Level2Tenth", 2, 0.1f}, FrameTimeCase{"Level2Half", 2, 0.5f},
                       FrameTimeCase{"Level2Two", 2, 2.0f}, FrameTimeCase{"Level2Ten", 2, 10.0f}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- The window -------------------------------------------------------------------------------
 
@@ -404,7 +392,7 @@ TEST_F(Hostile, CloseRequestedInTheFrameOfALevelSwitchEndsCleanly) {
     driver->queue(plainEvent(sf::Event::Closed));
     frame();
     EXPECT_FALSE(window().isOpen());
-    EXPECT_NE(dynamic_cast<SceneLevel2*>(game().getScene()), nullptr);
+    EXPECT_EQ(levelNumber(game().getScene()), 2);
     driver.reset();
 }
 
@@ -430,9 +418,7 @@ TEST_P(PileUp, TwoRestartsAndALevelExitInOneFrameLeaveOneFreshLevel) {
     driver->pressKey(sf::Keyboard::R);
     driver->releaseKey(sf::Keyboard::R);
     frame();
-    const soak::LevelFacts* pending = soak::levelFacts(game().getPendingScene());
-    ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(pending->number, GetParam().level);
+    EXPECT_EQ(levelNumber(game().getPendingScene()), GetParam().level);
 
     frame(); // the switch: checked as a fresh level
     EXPECT_EQ(game().getPendingScene(), nullptr);
@@ -441,7 +427,7 @@ TEST_P(PileUp, TwoRestartsAndALevelExitInOneFrameLeaveOneFreshLevel) {
 
 INSTANTIATE_TEST_SUITE_P(BothLevels, PileUp,
                          ::testing::Values(PileUpCase{"Level1", 1}, PileUpCase{"Level2", 2}),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 } // namespace
 } // namespace gx

@@ -1,4 +1,4 @@
-#include "app/FrameDriver.hpp"
+#include "harness/FrameDriver.hpp"
 #include "input/Input.hpp"
 #include "support/Probes.hpp"
 
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"FocusLossAlsoForgetsWhatFollowsItInTheSamePoll",
                      {{{plain(sf::Event::LostFocus), press(Key::W)}, {}, {}, {}},
                       {{press(Key::W)}, {Jump}, {Jump}, {}}}}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Bindings -------------------------------------------------------------------------------
 

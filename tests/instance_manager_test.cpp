@@ -1,4 +1,4 @@
-#include "app/FrameDriver.hpp"
+#include "harness/FrameDriver.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/SceneLevel.hpp"
 #include "support/Probes.hpp"
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Mixed",
             {{"a0", 0}, {"a5", 5}, {"b0", 0}, {"world", -80000}, {"b5", 5}, {"camera", -100000}},
             {"a5", "b5", "a0", "b0", "world", "camera"}}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& testCase) { return std::string(testCase.param.title); });
 
 TEST_F(Registry, SetDepthMovesARegisteredObjectBehindThoseAlreadyAtTheNewDepth) {
     ProbeObject* a = probe("a");
@@ -141,8 +141,9 @@ TEST_F(Registry, DrawHandsTheObjectItsOwnTransform) {
 TEST(RegistryPixels, LowerDepthIsDrawnOnTopOfHigherDepth) {
     class Square : public GameObject {
     public:
-        Square(Game& game, int depth, sf::Color colour) : GameObject(game, ""), colour(colour) {
-            game.getInstanceManager().setDepth(*this, depth);
+        Square(Game& owner, int givenDepth, sf::Color givenColour)
+            : GameObject(owner, ""), colour(givenColour) {
+            owner.getInstanceManager().setDepth(*this, givenDepth);
         }
         void update(float) override {}
 
@@ -276,12 +277,12 @@ TEST_F(Registry, OnCreateSeesItsPlaceButNotYetItsName) {
     };
     class Looker : public GameObject {
     public:
-        Looker(Game& game, Seen& seen) : GameObject(game, "Looker"), seen(seen) {}
+        Looker(Game& owner, Seen& givenSeen) : GameObject(owner, "Looker"), seen(givenSeen) {}
         void onCreate() override {
             InstanceManager& objects = getGame().getInstanceManager();
             seen.registered = isRegistered();
             seen.inObjects = objects.getObjects().count(getId()) == 1;
-            for (const auto& [depth, object] : objects.getDepthOrder())
+            for (const auto& [entryDepth, object] : objects.getDepthOrder())
                 seen.inDepthOrder |= object == this;
             seen.foundByName = objects.findByName("Looker").count(this) == 1;
             seen.position = getPosition();

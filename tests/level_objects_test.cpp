@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     DeathZone, DeathZoneRotation,
     ::testing::Values(ZoneRotationCase{"InsideTheUnturnedRectangle", {12.0f, 2.5f}, 1},
                       ZoneRotationCase{"InsideTheTurnedRectangleOnly", {9.4f, 5.0f}, 0}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- BouncePad -----------------------------------------------------------------------------
 
@@ -167,8 +167,8 @@ TEST_P(PadRotation, AnUnloadedPadStaysAtTheEndOfItsTravelAlongTheTurnedAxis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BouncePad, PadRotation, ::testing::Values(0.0f, 30.0f, -45.0f, 90.0f),
-                         [](const auto& info) {
-                             const long degrees = std::lround(info.param);
+                         [](const auto& testCase) {
+                             const long degrees = std::lround(testCase.param);
                              return (degrees < 0 ? "Minus" : "") +
                                     std::to_string(std::labs(degrees)) + "Degrees";
                          });
@@ -236,7 +236,7 @@ TEST_P(PadObstacle, PassesThroughLevelGeometryOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BouncePad, PadObstacle, ::testing::ValuesIn(padObstacleCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 class PadPicture : public BouncePadTest, public ::testing::WithParamInterface<float> {};
 
@@ -275,8 +275,8 @@ TEST_P(PadPicture, DrawsTheYellowPlateAndTwoSpringsDownToTheBase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BouncePad, PadPicture, ::testing::Values(0.0f, 30.0f),
-                         [](const auto& info) {
-                             return "Degrees" + std::to_string(int(std::lround(info.param)));
+                         [](const auto& testCase) {
+                             return "Degrees" + std::to_string(int(std::lround(testCase.param)));
                          });
 
 TEST_F(BouncePadTest, APadOnItsBaseDrawsThePlateAndNoSpring) {
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyCollection,
                                            CollectionCase{"Removed", Collection::Removed},
                                            CollectionCase{"TouchedThenRemoved",
                                                           Collection::TouchedThenRemoved}),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 TEST_F(KeyDoorTest, TwoKeysOfAColourOpenItsDoorsOnlyWithTheSecond) {
     std::vector<SimpleDoor*> doors;
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NoController,
                                                                 objects.create<SimpleDoor>(
                                                                     1.0f, 1.0f, 0.0f, Red);
                                                             }}),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Outside a level -----------------------------------------------------------------------
 
@@ -555,7 +555,7 @@ TEST_P(OutsideALevel, PhysicsObjectsAndTheCameraRefuseASceneThatIsNotALevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, OutsideALevel, ::testing::ValuesIn(nonLevelCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- LevelFinish ---------------------------------------------------------------------------
 

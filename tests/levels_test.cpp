@@ -2,8 +2,9 @@
 // locked-key helper, the level cycle through the exits, restarts, the red keys of Level 2 and the
 // invisible boundary that keeps the ball inside.
 
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
+#include "harness/FrameDriver.hpp"
+#include "harness/LevelWatch.hpp"
 #include "levels/LevelFactories.hpp"
 #include "levels/SceneLevel1.hpp"
 #include "levels/SceneLevel2.hpp"
@@ -287,8 +288,8 @@ public:
 /// Runs a callback from inside the update pass, at its depth among the level's objects.
 class UpdateHook : public GameObject {
 public:
-    UpdateHook(Game& game, std::function<void()> hook)
-        : GameObject(game, ""), hook(std::move(hook)) {}
+    UpdateHook(Game& owner, std::function<void()> givenHook)
+        : GameObject(owner, ""), hook(std::move(givenHook)) {}
     void update(float) override { hook(); }
 
 protected:
@@ -333,9 +334,9 @@ protected:
     }
 
     b2Body& ball() {
-        const auto& named = objects().findByName("Player");
-        EXPECT_EQ(named.size(), 1u);
-        return *static_cast<Player*>(*named.begin())->getBody();
+        Player* player = harness::findPlayer(game());
+        EXPECT_NE(player, nullptr);
+        return *player->getBody();
     }
 
     /// Puts the ball somewhere by hand, as a test may: the world carries it on from there.
@@ -498,7 +499,7 @@ TEST_P(LevelBuild, PadsAndZonesHaveTheirSizesAndForces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLevels, LevelBuild, ::testing::Values(level1, level2),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- createLockedKey -----------------------------------------------------------------------
 
@@ -573,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     false},
                       LockedKeyCase{"TurnedKey", 70.92f, 18.1f, -3.9909f, 2.8f, 1.2f, 0.7f, true},
                       LockedKeyCase{"SteepTurnedKey", 5, 5, 120, 1, 2, 0.25f, true}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Scene changes ---------------------------------------------------------------------------
 
@@ -684,9 +685,9 @@ TEST_P(RedKeys, OpenTheRedDoorOnlyWhenBothAreCollected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherOrder, RedKeys, ::testing::Values(std::pair{0, 1}, std::pair{1, 0}),
-                         [](const auto& info) {
-                             return info.param.first == 0 ? std::string("BlockKeyFirst")
-                                                          : std::string("StepKeyFirst");
+                         [](const auto& testCase) {
+                             return testCase.param.first == 0 ? std::string("BlockKeyFirst")
+                                                              : std::string("StepKeyFirst");
                          });
 
 // --- The mirrored cyan key of Level 2 ---------------------------------------------------------
@@ -800,7 +801,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Launch{"Level2Top", &level2, {5, 20}, {0, 80}, {72, 37.5f}},
                       Launch{"Level2Right", &level2, {70, 30}, {80, 0}, {72, 37.5f}},
                       Launch{"Level2BottomOfThePit", &level2, {52, 5}, {0, -80}, {72, 37.5f}}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& testCase) { return std::string(testCase.param.title); });
 
 } // namespace
 } // namespace gx

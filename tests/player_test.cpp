@@ -94,7 +94,7 @@ TEST_P(Drive, PushesAndSpinsTheBallThroughTheRealUpdate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, Drive, ::testing::ValuesIn(driveCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 TEST(DriveFactor, BrakesOnlyAboveTwoMetresPerSecondAgainstTheMotion) {
     EXPECT_FLOAT_EQ(Player::driveFactor(+1.0f, -10.0f), 5.0f);
@@ -176,7 +176,7 @@ TEST_P(JumpGround, JumpsOnlyWhenARayFindsAFixtureThatIsNotAnAnchor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, JumpGround, ::testing::ValuesIn(groundCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Jump: the vertical speed it starts from -----------------------------------------------
 
@@ -214,7 +214,7 @@ TEST_P(TakeOff, LimitsTheVerticalSpeedBeforeTheImpulse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, TakeOff, ::testing::ValuesIn(takeOffCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 TEST_F(PlayerTest, HoldingJumpJumpsOnceAndOnlyANewPressJumpsAgain) {
     Player* ball = enterWithBall({40.0f, 10.5f}, [](InstanceManager& o) { ground(o, 10.0f); });
@@ -308,7 +308,7 @@ TEST_P(BallPicture, IsARedDiscOfFifteenPixelsWithABlueRadiusLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, BallPicture, ::testing::ValuesIn(ballPictureCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 } // namespace
 } // namespace gx

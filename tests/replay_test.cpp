@@ -5,13 +5,13 @@
 // (zorvane-autoplay --search --record ../tests/replays/level{level}.txt) and judge the change on
 // whether the levels stay completable, not on the old replay.
 
-#include "../tools/autoplay/LevelWatch.hpp"
-#include "../tools/autoplay/Play.hpp"
-#include "../tools/autoplay/Replay.hpp"
-
-#include "app/FrameDriver.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "harness/FrameDriver.hpp"
+#include "harness/LevelWatch.hpp"
+#include "harness/PlayReplay.hpp"
+#include "harness/Replay.hpp"
+#include "levels/LevelRegistry.hpp"
+#include "objects/ColoredKey.hpp"
+#include "scene/SceneLevel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-namespace gx::autoplay {
+namespace gx::harness {
 namespace {
 
 Replay loadReplay(const std::string& name) {
@@ -34,31 +34,26 @@ Replay loadReplay(const std::string& name) {
 struct LevelCase {
     const char* replay;
     int keys;
-    bool (*isNextLevel)(const Scene*);
+    int nextLevel;
 };
-
-template <typename Level> bool is(const Scene* scene) {
-    return dynamic_cast<const Level*>(scene) != nullptr;
-}
 
 // The whole cycle of the game: level 1 leads to level 2, which leads back to a fresh level 1.
 const LevelCase cycle[] = {
-    {"level1.txt", 5, is<SceneLevel2>},
-    {"level2.txt", 5, is<SceneLevel1>},
+    {"level1.txt", 5, 2},
+    {"level2.txt", 5, 1},
 };
 
 TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
     FrameDriver driver;
     Game& game = driver.game();
-    game.setScene(std::make_unique<SceneLevel1>(game));
+    game.setScene(makeLevel(game, 1));
 
     for (const LevelCase& level : cycle) {
         SCOPED_TRACE(level.replay);
         const Replay replay = loadReplay(level.replay);
         ASSERT_GE(replay.endFrame, 0) << "the replay does not say where the level ends";
         LevelWatch watch(game);
-        const LevelRun run =
-            playReplay(driver, replay, watch, [](int, const LevelWatch&) { return true; });
+        const LevelRun run = playReplay(driver, replay, watch);
 
         // Counted when the level became current, which for all but the first is in the first
         // frame of its replay.
@@ -73,11 +68,11 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
 
         // The exit's switch happens at the start of the next frame, which is the first frame of
         // the next level and of its replay.
-        EXPECT_TRUE(level.isNextLevel(game.getPendingScene()));
+        EXPECT_EQ(levelNumber(game.getPendingScene()), level.nextLevel);
     }
     // The next level starts fresh: every key in place.
     driver.frame();
-    EXPECT_TRUE(is<SceneLevel1>(game.getScene()));
+    EXPECT_EQ(levelNumber(game.getScene()), 1);
     EXPECT_EQ(objectsOf<ColoredKey>(game).size(), 5u);
 }
 
@@ -115,4 +110,4 @@ TEST(ReplayFile, RefusesLinesItCannotPlay) {
 }
 
 } // namespace
-} // namespace gx::autoplay
+} // namespace gx::harness

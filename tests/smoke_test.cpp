@@ -1,4 +1,4 @@
-#include "app/FrameDriver.hpp"
+#include "harness/FrameDriver.hpp"
 #include "levels/SceneLevel1.hpp"
 
 #include <gtest/gtest.h>

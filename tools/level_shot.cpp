@@ -6,9 +6,9 @@
 // The binary always starts in Level 1; this is how the second level is reached without playing.
 // Run it from build/ (the textures are read from ../Assets) on an X display.
 
-#include "app/FrameDriver.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "harness/FrameDriver.hpp"
+#include "levels/LevelRegistry.hpp"
+#include "scene/SceneLevel.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -41,10 +41,7 @@ int main(int argc, char** argv) {
     }
     gx::FrameDriver& driver = *driverPtr;
     gx::Game& game = driver.game();
-    if (level == "1")
-        game.setScene(std::make_unique<gx::SceneLevel1>(game));
-    else
-        game.setScene(std::make_unique<gx::SceneLevel2>(game));
+    game.setScene(gx::makeLevel(game, level == "1" ? 1 : 2));
     driver.frames(frames);
 
     // The camera has set the window's view on the ball; the picture uses the same one.

@@ -10,8 +10,8 @@
 
 namespace gx {
 
-Game::Game(std::unique_ptr<sf::RenderWindow> window)
-    : window(std::move(window)), glContext(std::make_unique<GlContextHold>(*this->window)),
+Game::Game(std::unique_ptr<sf::RenderWindow> ownedWindow)
+    : window(std::move(ownedWindow)), glContext(std::make_unique<GlContextHold>(*this->window)),
       instanceManager(std::make_unique<InstanceManager>(*this)),
       resourceManager(std::make_unique<ResourceManager>()),
       input(std::make_unique<Input>(*this->window)) {}

@@ -25,7 +25,7 @@ class Scene;
 /// one at the start of the next frame; a frame in which that happens is neither drawn nor shown.
 class Game : sf::NonCopyable {
 public:
-    explicit Game(std::unique_ptr<sf::RenderWindow> window);
+    explicit Game(std::unique_ptr<sf::RenderWindow> ownedWindow);
     ~Game();
 
     sf::RenderWindow& getWindow() const { return *window; }

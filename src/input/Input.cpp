@@ -34,8 +34,8 @@ std::uint64_t actionBit(Action action) {
 
 } // namespace
 
-Input::Input(sf::Window& window)
-    : window(window), heldButtons(makeButtonArray()), pressedButtons(makeButtonArray()),
+Input::Input(sf::Window& source)
+    : window(source), heldButtons(makeButtonArray()), pressedButtons(makeButtonArray()),
       releasedButtons(makeButtonArray()) {}
 
 void Input::bind(Action action, InputType type, std::uint16_t code) {

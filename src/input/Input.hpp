@@ -36,7 +36,7 @@ public:
     };
 
     /// The window must outlive the Input.
-    explicit Input(sf::Window& window);
+    explicit Input(sf::Window& source);
 
     /// Adds a binding unless the action already has one of the same kind and code.
     void bind(Action action, InputType type, std::uint16_t code);

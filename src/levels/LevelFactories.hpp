@@ -2,8 +2,12 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <SFML/System/Vector2.hpp>
+
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace gx {
 
@@ -21,6 +25,7 @@ struct LevelPoint {
 struct Rgba {
     std::uint8_t r, g, b, a;
     sf::Color toColor() const { return sf::Color(r, g, b, a); }
+    bool operator==(const Rgba&) const = default;
 };
 
 namespace palette {
@@ -70,6 +75,48 @@ struct LockedKeyRow {
     bool turnKey;
 };
 
+/// Everything a level places, as its tables. Each level creates the rows in an order of its own
+/// (the order gives the objects their ids and their turn among equal depths).
+struct LevelContent {
+    /// Width and height in pixels.
+    sf::Vector2i size;
+    LevelPoint playerStart;
+    std::span<const OutlineRow> outlines;
+    std::span<const BouncePadRow> bouncePads;
+    std::span<const DeathZoneRow> deathZones;
+    std::span<const LockedKeyRow> lockedKeys;
+    std::span<const KeyRow> keys;
+    std::span<const DoorRow> doors;
+    LevelPoint exit;
+};
+
+/// What a freshly built level holds, worked out from its tables: objects in the registry, and
+/// bodies and joints in its world.
+struct LevelCounts {
+    std::size_t objects;
+    int bodies;
+    int joints;
+};
+LevelCounts countsOf(const LevelContent& level);
+
+/// The box the level's boundary encloses, in metres from the lower-left corner: the extent of
+/// its invisible outlines.
+struct LevelBounds {
+    float width, height;
+};
+LevelBounds boundsOf(const LevelContent& level);
+
+/// Where a key lies when the level starts, whether on its own or locked between doors.
+struct KeyPlace {
+    Rgba color;
+    LevelPoint position;
+};
+/// Every key of the level, plain keys and locked ones, in no particular order.
+std::vector<KeyPlace> keysOf(const LevelContent& level);
+/// The nth key (from 0, in the order of keysOf) of a colour; throws std::out_of_range if there
+/// is none.
+KeyPlace keyOf(const LevelContent& level, Rgba color, int nth = 0);
+
 void place(InstanceManager& objects, const OutlineRow& row);
 void place(InstanceManager& objects, const BouncePadRow& row);
 void place(InstanceManager& objects, const DeathZoneRow& row);
@@ -77,8 +124,7 @@ void place(InstanceManager& objects, const KeyRow& row);
 void place(InstanceManager& objects, const DoorRow& row);
 void place(InstanceManager& objects, const LockedKeyRow& row);
 
-template <typename Row, std::size_t N>
-void placeAll(InstanceManager& objects, const Row (&rows)[N]) {
+template <typename Row> void placeAll(InstanceManager& objects, std::span<const Row> rows) {
     for (const Row& row : rows)
         place(objects, row);
 }
@@ -89,6 +135,10 @@ void placeAll(InstanceManager& objects, const Row (&rows)[N]) {
 void createLockedKey(InstanceManager& objects, float x, float y, float rotation, float width,
                      float height, float overhang, const sf::Color& keyColor,
                      const sf::Color& doorColor, bool turnKey = false);
+
+/// Where the key of a locked-key group lies: centred between its doors, 1 m above the group's
+/// baseline, turned with the group.
+LevelPoint lockedKeyPosition(const LockedKeyRow& row);
 
 /// The ball at its start and the camera following it.
 Player* createPlayerAndCamera(InstanceManager& objects, float x, float y);

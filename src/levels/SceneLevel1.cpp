@@ -3,12 +3,8 @@
 #include "app/Game.hpp"
 #include "levels/LevelFactories.hpp"
 #include "levels/SceneLevel2.hpp"
-#include "objects/KeyController.hpp"
 #include "objects/LevelFinish.hpp"
-#include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
-
-#include <iterator>
 
 namespace gx {
 
@@ -112,23 +108,32 @@ const DeathZoneRow deathZones[] = {
     {63.0f, 0.0f, 11.0f, 0.68f},
 };
 
+const LevelContent level{
+    {2880, 900}, {1.0f, 16.86f}, outlines, bouncePads,      deathZones,
+    lockedKeys,  keys,           doors,    {93.34f, 14.6f},
+};
+
 } // namespace
 
+const LevelContent& SceneLevel1::content() {
+    return level;
+}
+
+sf::Vector2i SceneLevel1::getLevelSize() const {
+    return level.size;
+}
+
 void SceneLevel1::onEnter() {
+    createLevelBasics();
     InstanceManager& objects = getGame().getInstanceManager();
-    // Every physics object builds its body from the scene's world in its onCreate, so the
-    // world comes first, and the controller before any key or door looks it up.
-    auto* physics = objects.create<ObjectWorld>(0.0f, 0.0f, 0.0f);
-    attachPhysics(physics->getWorld(), physics->getContactManager());
-    objects.create<KeyController>(0.0f, 0.0f, 0.0f);
-    createPlayerAndCamera(objects, 1.0f, 16.86f);
-    placeAll(objects, outlines);
-    placeAll(objects, bouncePads);
-    placeAll(objects, lockedKeys);
-    placeAll(objects, keys);
-    placeAll(objects, doors);
-    placeAll(objects, deathZones);
-    objects.create<LevelFinish<SceneLevel2>>(93.34f, 14.6f, 0.0f);
+    createPlayerAndCamera(objects, level.playerStart.x, level.playerStart.y);
+    placeAll(objects, level.outlines);
+    placeAll(objects, level.bouncePads);
+    placeAll(objects, level.lockedKeys);
+    placeAll(objects, level.keys);
+    placeAll(objects, level.doors);
+    placeAll(objects, level.deathZones);
+    objects.create<LevelFinish<SceneLevel2>>(level.exit.x, level.exit.y, 0.0f);
 }
 
 void SceneLevel1::restart() {

@@ -3,12 +3,8 @@
 #include "app/Game.hpp"
 #include "levels/LevelFactories.hpp"
 #include "levels/SceneLevel1.hpp"
-#include "objects/KeyController.hpp"
 #include "objects/LevelFinish.hpp"
-#include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
-
-#include <iterator>
 
 namespace gx {
 
@@ -94,22 +90,32 @@ const DoorRow doors[] = {
     {66.0f, 16.0f, 0.0f, Magenta},
 };
 
+const LevelContent level{
+    {2160, 1125}, {1.0f, 0.5f}, outlines, bouncePads,      deathZones,
+    lockedKeys,   keys,         doors,    {67.5f, 15.75f},
+};
+
 } // namespace
 
+const LevelContent& SceneLevel2::content() {
+    return level;
+}
+
+sf::Vector2i SceneLevel2::getLevelSize() const {
+    return level.size;
+}
+
 void SceneLevel2::onEnter() {
+    createLevelBasics();
     InstanceManager& objects = getGame().getInstanceManager();
-    // As in the first level: the world first, the controller before any key or door.
-    auto* physics = objects.create<ObjectWorld>(0.0f, 0.0f, 0.0f);
-    attachPhysics(physics->getWorld(), physics->getContactManager());
-    objects.create<KeyController>(0.0f, 0.0f, 0.0f);
-    createPlayerAndCamera(objects, 1.0f, 0.5f);
-    placeAll(objects, outlines);
-    placeAll(objects, bouncePads);
-    placeAll(objects, deathZones);
-    placeAll(objects, lockedKeys);
-    placeAll(objects, keys);
-    placeAll(objects, doors);
-    objects.create<LevelFinish<SceneLevel1>>(67.5f, 15.75f, 0.0f);
+    createPlayerAndCamera(objects, level.playerStart.x, level.playerStart.y);
+    placeAll(objects, level.outlines);
+    placeAll(objects, level.bouncePads);
+    placeAll(objects, level.deathZones);
+    placeAll(objects, level.lockedKeys);
+    placeAll(objects, level.keys);
+    placeAll(objects, level.doors);
+    objects.create<LevelFinish<SceneLevel1>>(level.exit.x, level.exit.y, 0.0f);
 }
 
 void SceneLevel2::restart() {

@@ -3,13 +3,20 @@
 #include "scene/SceneLevel.hpp"
 
 namespace gx {
+struct LevelContent;
+}
+
+namespace gx {
 
 class SceneLevel2 : public SceneLevel {
 public:
     using SceneLevel::SceneLevel;
 
+    /// The level's tables: what it places, where.
+    static const LevelContent& content();
+
     void onEnter() override;
-    sf::Vector2i getLevelSize() const override { return {2160, 1125}; }
+    sf::Vector2i getLevelSize() const override;
     void restart() override;
 };
 

@@ -19,13 +19,13 @@ namespace {
 const sf::Color SpringColor(128, 128, 255, 255);
 }
 
-BouncePad::BouncePad(Game& game, float width, float height, float travel, float maxMotorForce,
-                     float motorSpeed)
-    : Box2dObject(game, ""), width(width), height(height), travel(travel),
-      maxMotorForce(maxMotorForce), motorSpeed(motorSpeed), plate({width, height}),
+BouncePad::BouncePad(Game& owner, float plateWidth, float plateHeight, float plateTravel,
+                     float motorForceLimit, float speed)
+    : Box2dObject(owner, ""), width(plateWidth), height(plateHeight), travel(plateTravel),
+      maxMotorForce(motorForceLimit), motorSpeed(speed), plate({plateWidth, plateHeight}),
       spring(sf::Lines, 2) {
     plate.setFillColor(sf::Color::Yellow);
-    plate.setOrigin(width / 2.0f, height / 2.0f);
+    plate.setOrigin(plateWidth / 2.0f, plateHeight / 2.0f);
     spring[0].color = SpringColor;
     spring[1].color = SpringColor;
 }

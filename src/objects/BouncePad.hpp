@@ -17,8 +17,8 @@ namespace gx {
 class BouncePad : public Box2dObject {
 public:
     /// Sizes in metres, force in newtons, speed in metres per second along the axis.
-    BouncePad(Game& game, float width, float height, float travel, float maxMotorForce,
-              float motorSpeed);
+    BouncePad(Game& owner, float plateWidth, float plateHeight, float plateTravel,
+              float motorForceLimit, float speed);
 
     /// Destroys the pad, then the base; the joint goes with them.
     void onDestroy() override;

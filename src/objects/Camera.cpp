@@ -33,8 +33,8 @@ constexpr FlagToggle flagToggles[] = {
 
 } // namespace
 
-Camera::Camera(Game& game) : GameObject(game, "Camera") {
-    game.getInstanceManager().setDepth(*this, Depth);
+Camera::Camera(Game& owner) : GameObject(owner, "Camera") {
+    owner.getInstanceManager().setDepth(*this, Depth);
     setVisible(false);
 }
 

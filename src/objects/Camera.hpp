@@ -24,7 +24,7 @@ public:
     /// Pixels the view centre sits above the followed object.
     static constexpr float LookAhead = 60.0f;
 
-    explicit Camera(Game& game);
+    explicit Camera(Game& owner);
     /// Deletes the overlay without touching the world: the world is gone by then.
     ~Camera() override;
 

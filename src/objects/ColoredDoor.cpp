@@ -9,8 +9,8 @@
 
 namespace gx {
 
-ColoredDoor::ColoredDoor(Game& game, const sf::Color& color, std::string name)
-    : Box2dObject(game, std::move(name)), color(color) {}
+ColoredDoor::ColoredDoor(Game& owner, const sf::Color& doorColor, std::string objectName)
+    : Box2dObject(owner, std::move(objectName)), color(doorColor) {}
 
 void ColoredDoor::onCreate() {
     Box2dObject::onCreate();

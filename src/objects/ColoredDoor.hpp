@@ -13,7 +13,7 @@ namespace gx {
 /// creating one without a controller throws std::logic_error.
 class ColoredDoor : public Box2dObject {
 public:
-    ColoredDoor(Game& game, const sf::Color& color, std::string name);
+    ColoredDoor(Game& owner, const sf::Color& doorColor, std::string objectName);
 
     const sf::Color& getColor() const { return color; }
 

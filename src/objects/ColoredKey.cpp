@@ -8,9 +8,9 @@
 
 namespace gx {
 
-ColoredKey::ColoredKey(Game& game, const sf::Color& color, std::string name)
-    : Box2dObject(game, std::move(name)), color(color) {
-    game.getInstanceManager().setDepth(*this, Depth);
+ColoredKey::ColoredKey(Game& owner, const sf::Color& keyColor, std::string objectName)
+    : Box2dObject(owner, std::move(objectName)), color(keyColor) {
+    owner.getInstanceManager().setDepth(*this, Depth);
 }
 
 void ColoredKey::onCreate() {

@@ -15,7 +15,7 @@ class ColoredKey : public Box2dObject {
 public:
     static constexpr int Depth = -11;
 
-    ColoredKey(Game& game, const sf::Color& color, std::string name);
+    ColoredKey(Game& owner, const sf::Color& keyColor, std::string objectName);
 
     const sf::Color& getColor() const { return color; }
     bool isCollected() const { return collected; }

@@ -10,8 +10,8 @@
 
 namespace gx {
 
-DeathZone::DeathZone(Game& game, float width, float height)
-    : Box2dObject(game, ""), width(width), height(height) {
+DeathZone::DeathZone(Game& owner, float zoneWidth, float zoneHeight)
+    : Box2dObject(owner, ""), width(zoneWidth), height(zoneHeight) {
     setVisible(false);
 }
 

@@ -11,7 +11,7 @@ namespace gx {
 class DeathZone : public Box2dObject {
 public:
     /// Width and height in metres.
-    DeathZone(Game& game, float width, float height);
+    DeathZone(Game& owner, float zoneWidth, float zoneHeight);
 
     /// Removes the contact registration, then the body.
     void onDestroy() override;

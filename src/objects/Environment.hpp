@@ -21,7 +21,7 @@ class Environment : public Box2dObject {
 public:
     /// At least 2 points for an open outline, 3 for a closed one; neighbours not closer than
     /// Box2D's linear slop.
-    Environment(Game& game, std::vector<b2Vec2> points, bool closed);
+    Environment(Game& owner, std::vector<b2Vec2> points, bool closed);
     ~Environment() override;
 
     void update(float dt) override;

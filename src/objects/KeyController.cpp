@@ -6,8 +6,8 @@
 
 namespace gx {
 
-KeyController::KeyController(Game& game) : GameObject(game, "KeyController") {
-    game.getInstanceManager().setDepth(*this, Depth);
+KeyController::KeyController(Game& owner) : GameObject(owner, "KeyController") {
+    owner.getInstanceManager().setDepth(*this, Depth);
 }
 
 void KeyController::onCreate() {

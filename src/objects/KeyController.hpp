@@ -29,7 +29,7 @@ class KeyController : public GameObject {
 public:
     static constexpr int Depth = -1000;
 
-    explicit KeyController(Game& game);
+    explicit KeyController(Game& owner);
 
     void registerKey(const sf::Color& color);
     /// Opens the doors of the colour when its count drops from 1 to 0.

@@ -22,8 +22,8 @@ template <typename NextLevel> class LevelFinish : public Box2dObject {
 public:
     static constexpr int Depth = -6;
 
-    explicit LevelFinish(Game& game) : Box2dObject(game, "") {
-        game.getInstanceManager().setDepth(*this, Depth);
+    explicit LevelFinish(Game& owner) : Box2dObject(owner, "") {
+        owner.getInstanceManager().setDepth(*this, Depth);
     }
 
     void onCreate() override {

@@ -47,9 +47,9 @@ public:
 
 } // namespace
 
-Player::Player(Game& game)
-    : Box2dObject(game, "Player"), disc(Radius, 30), radiusLine({Radius, 0.02f}) {
-    game.getInstanceManager().setDepth(*this, Depth);
+Player::Player(Game& owner)
+    : Box2dObject(owner, "Player"), disc(Radius, 30), radiusLine({Radius, 0.02f}) {
+    owner.getInstanceManager().setDepth(*this, Depth);
     disc.setFillColor(sf::Color::Red);
     disc.setOrigin(Radius, Radius);
     radiusLine.setFillColor(sf::Color::Blue);

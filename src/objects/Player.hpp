@@ -16,7 +16,7 @@ public:
     static constexpr int Depth = -10;
     static constexpr float Radius = 0.5f;
 
-    explicit Player(Game& game);
+    explicit Player(Game& owner);
 
     void update(float dt) override;
 

@@ -27,8 +27,9 @@ std::unique_ptr<Box2dSprite> doorSprite(Game& game, const char* file, const sf::
 
 } // namespace
 
-SimpleDoor::SimpleDoor(Game& game, const sf::Color& color) : ColoredDoor(game, color, "") {
-    game.getInstanceManager().setDepth(*this, Depth);
+SimpleDoor::SimpleDoor(Game& owner, const sf::Color& doorColor)
+    : ColoredDoor(owner, doorColor, "") {
+    owner.getInstanceManager().setDepth(*this, Depth);
 }
 
 SimpleDoor::~SimpleDoor() {

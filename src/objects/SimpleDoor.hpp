@@ -13,7 +13,7 @@ class SimpleDoor : public ColoredDoor {
 public:
     static constexpr int Depth = -4;
 
-    SimpleDoor(Game& game, const sf::Color& color);
+    SimpleDoor(Game& owner, const sf::Color& doorColor);
     ~SimpleDoor() override;
 
     void onCreate() override;

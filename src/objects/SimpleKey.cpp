@@ -10,8 +10,8 @@
 
 namespace gx {
 
-SimpleKey::SimpleKey(Game& game, const sf::Color& color) : ColoredKey(game, color, "") {
-    game.getInstanceManager().setDepth(*this, Depth);
+SimpleKey::SimpleKey(Game& owner, const sf::Color& keyColor) : ColoredKey(owner, keyColor, "") {
+    owner.getInstanceManager().setDepth(*this, Depth);
 }
 
 SimpleKey::~SimpleKey() = default;

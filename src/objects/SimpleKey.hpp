@@ -15,7 +15,7 @@ class SimpleKey : public ColoredKey {
 public:
     static constexpr int Depth = -5;
 
-    SimpleKey(Game& game, const sf::Color& color);
+    SimpleKey(Game& owner, const sf::Color& keyColor);
     ~SimpleKey() override;
 
     void onCreate() override;

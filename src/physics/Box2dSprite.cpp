@@ -12,10 +12,10 @@ namespace {
 constexpr float InverseScale = 0.033333335f;
 } // namespace
 
-Box2dSprite::Box2dSprite(const sf::Texture& texture) {
-    const sf::Vector2u size = texture.getSize();
+Box2dSprite::Box2dSprite(const sf::Texture& image) {
+    const sf::Vector2u size = image.getSize();
     setTextureRect(sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)));
-    this->texture = &texture;
+    texture = &image;
 }
 
 void Box2dSprite::setColor(const sf::Color& color) {

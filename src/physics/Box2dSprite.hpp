@@ -18,7 +18,7 @@ namespace gx {
 /// The texture is not owned and must outlive the sprite (the ResourceManager keeps it).
 class Box2dSprite : public sf::Drawable, public sf::Transformable {
 public:
-    explicit Box2dSprite(const sf::Texture& texture);
+    explicit Box2dSprite(const sf::Texture& image);
 
     /// Multiplies the texture: white leaves it unchanged.
     void setColor(const sf::Color& color);

@@ -10,13 +10,11 @@ namespace gx {
 
 namespace {
 const b2Vec2 Gravity(0.0f, -12.0f);
-constexpr int VelocityIterations = 8;
-constexpr int PositionIterations = 4;
 } // namespace
 
-ObjectWorld::ObjectWorld(Game& game) : GameObject(game, "") {
+ObjectWorld::ObjectWorld(Game& owner) : GameObject(owner, "") {
     setVisible(false);
-    game.getInstanceManager().setDepth(*this, Depth);
+    owner.getInstanceManager().setDepth(*this, Depth);
 }
 
 ObjectWorld::~ObjectWorld() {

@@ -18,8 +18,12 @@ class ContactManager;
 class ObjectWorld : public GameObject {
 public:
     static constexpr int Depth = -80000;
+    /// Box2D's solver iterations for every step of a level's world, the scene's step and this
+    /// object's alike.
+    static constexpr int VelocityIterations = 8;
+    static constexpr int PositionIterations = 4;
 
-    explicit ObjectWorld(Game& game);
+    explicit ObjectWorld(Game& owner);
     /// Deletes the ContactManager, then the world with whatever is still in it.
     ~ObjectWorld() override;
 

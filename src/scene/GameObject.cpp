@@ -8,8 +8,8 @@ namespace {
 std::atomic<int> nextId{0};
 }
 
-GameObject::GameObject(Game& game, std::string name)
-    : game(game), id(nextId.fetch_add(1)), name(std::move(name)) {}
+GameObject::GameObject(Game& owner, std::string objectName)
+    : game(owner), id(nextId.fetch_add(1)), name(std::move(objectName)) {}
 
 GameObject::~GameObject() = default;
 

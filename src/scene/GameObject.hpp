@@ -23,7 +23,7 @@ class Game;
 class GameObject : public sf::Drawable, public sf::Transformable, sf::NonCopyable {
 public:
     /// Takes the next id of the process; ids are never reused.
-    GameObject(Game& game, std::string name);
+    GameObject(Game& owner, std::string objectName);
     ~GameObject() override;
 
     bool isVisible() const { return visible; }

@@ -12,7 +12,7 @@ namespace {
 const InstanceManager::ObjectSet noObjects;
 }
 
-InstanceManager::InstanceManager(Game& game) : game(game) {}
+InstanceManager::InstanceManager(Game& owner) : game(owner) {}
 
 InstanceManager::~InstanceManager() = default;
 

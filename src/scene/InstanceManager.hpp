@@ -29,7 +29,7 @@ public:
     using ObjectSet = std::unordered_set<GameObject*>;
     using DepthOrder = std::multimap<int, GameObject*, std::greater<int>>;
 
-    explicit InstanceManager(Game& game);
+    explicit InstanceManager(Game& owner);
     ~InstanceManager() override;
 
     /// Constructs a T from the Game and args, places it (x, y, rotation in degrees; physics

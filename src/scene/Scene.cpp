@@ -2,7 +2,7 @@
 
 namespace gx {
 
-Scene::Scene(SceneKind kind, Game& game) : kind(kind), game(game) {}
+Scene::Scene(SceneKind sceneKind, Game& owner) : kind(sceneKind), game(owner) {}
 
 Scene::~Scene() = default;
 

@@ -17,7 +17,7 @@ enum class SceneKind : std::uint8_t { Level = 2 };
 /// draws the frame. Scenes are owned by the Game from the moment they are handed to setScene.
 class Scene : public sf::Drawable, sf::NonCopyable {
 public:
-    Scene(SceneKind kind, Game& game);
+    Scene(SceneKind sceneKind, Game& owner);
     ~Scene() override;
 
     SceneKind getKind() const { return kind; }

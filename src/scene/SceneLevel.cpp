@@ -1,6 +1,8 @@
 #include "scene/SceneLevel.hpp"
 
 #include "app/Game.hpp"
+#include "objects/KeyController.hpp"
+#include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -9,12 +11,7 @@
 
 namespace gx {
 
-namespace {
-constexpr int VelocityIterations = 8;
-constexpr int PositionIterations = 4;
-} // namespace
-
-SceneLevel::SceneLevel(Game& game) : Scene(SceneKind::Level, game) {}
+SceneLevel::SceneLevel(Game& owner) : Scene(SceneKind::Level, owner) {}
 
 void SceneLevel::handleEvent(const sf::Event& event) {
     if (event.type == sf::Event::Closed)
@@ -23,11 +20,21 @@ void SceneLevel::handleEvent(const sf::Event& event) {
 
 void SceneLevel::update(float dt) {
     if (world)
-        world->Step(dt, VelocityIterations, PositionIterations);
+        world->Step(dt, ObjectWorld::VelocityIterations, ObjectWorld::PositionIterations);
     getGame().getInstanceManager().update(dt);
 }
 
 void SceneLevel::onExit() {}
+
+void SceneLevel::createLevelBasics(bool keyController) {
+    InstanceManager& objects = getGame().getInstanceManager();
+    // Every physics object builds its body from the scene's world in its onCreate, so the world
+    // comes first, and the controller before any key or door looks it up.
+    auto* physics = objects.create<ObjectWorld>(0.0f, 0.0f, 0.0f);
+    attachPhysics(physics->getWorld(), physics->getContactManager());
+    if (keyController)
+        objects.create<KeyController>(0.0f, 0.0f, 0.0f);
+}
 
 void SceneLevel::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     target.clear(sf::Color(0, 0, 0, 255));

@@ -17,7 +17,7 @@ class ContactManager;
 /// points at them. Both are null until the level's onEnter has created that object.
 class SceneLevel : public Scene {
 public:
-    explicit SceneLevel(Game& game);
+    explicit SceneLevel(Game& owner);
 
     b2World* getWorld() const { return world; }
     ContactManager* getContactManager() const { return contactManager; }
@@ -35,6 +35,10 @@ public:
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+    /// What every level builds first, from its onEnter: its ObjectWorld, whose world and
+    /// dispatcher it publishes to its objects, then (unless told not to) the KeyController that
+    /// keys and doors look up.
+    void createLevelBasics(bool keyController = true);
     /// Publishes the level's world and dispatcher, owned by its ObjectWorld, to its objects.
     void attachPhysics(b2World* levelWorld, ContactManager* levelContacts) {
         world = levelWorld;

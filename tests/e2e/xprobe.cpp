@@ -118,12 +118,12 @@ struct Channel {
     unsigned long mask;
     int shift = 0;
     unsigned long max;
-    explicit Channel(unsigned long mask) : mask(mask) {
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
+    explicit Channel(unsigned long bits) : mask(bits) {
+        while (bits && !(bits & 1)) {
+            bits >>= 1;
             ++shift;
         }
-        max = mask ? mask : 1;
+        max = bits ? bits : 1;
     }
     sf::Uint8 of(unsigned long pixel) const {
         return static_cast<sf::Uint8>(((pixel & mask) >> shift) * 255 / max);

@@ -37,8 +37,9 @@ inline b2Body* createBall(b2World& world, b2Vec2 position, float angle, b2BodyTy
 class BallObject : public Box2dObject {
 public:
     /// Without a body, createBody returns null, as an object may.
-    explicit BallObject(Game& game, b2BodyType type = b2_dynamicBody, bool withBody = true)
-        : Box2dObject(game, ""), type(type), withBody(withBody) {}
+    explicit BallObject(Game& owner, b2BodyType givenType = b2_dynamicBody,
+                        bool givenWithBody = true)
+        : Box2dObject(owner, ""), type(givenType), withBody(givenWithBody) {}
 
     void update(float) override { followBody(); }
 

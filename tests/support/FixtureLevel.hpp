@@ -3,8 +3,8 @@
 // A small level built by the test itself, run inside the real Game through the FrameDriver:
 // the test says what the level holds, scripts the keys and steps frames at a fixed dt.
 
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
+#include "harness/FrameDriver.hpp"
 #include "objects/KeyController.hpp"
 #include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
@@ -47,18 +47,14 @@ public:
         int restartRequests = 0;
     };
 
-    FixtureLevel(Game& game, Setup setup, std::shared_ptr<History> history)
-        : SceneLevel(game), setup(std::move(setup)), history(std::move(history)) {}
+    FixtureLevel(Game& owner, Setup givenSetup, std::shared_ptr<History> givenHistory)
+        : SceneLevel(owner), setup(std::move(givenSetup)), history(std::move(givenHistory)) {}
 
     void onEnter() override {
         ++history->entries;
-        InstanceManager& objects = getGame().getInstanceManager();
-        auto* physics = objects.create<ObjectWorld>(0.0f, 0.0f, 0.0f);
-        attachPhysics(physics->getWorld(), physics->getContactManager());
-        if (setup.keyController)
-            objects.create<KeyController>(0.0f, 0.0f, 0.0f);
+        createLevelBasics(setup.keyController);
         if (setup.build)
-            setup.build(objects);
+            setup.build(getGame().getInstanceManager());
     }
 
     sf::Vector2i getLevelSize() const override { return setup.size; }

@@ -36,9 +36,10 @@ inline std::unique_ptr<Game> makeHiddenGame() {
 /// optional action in update, onDestroy and its destructor.
 class ProbeObject : public GameObject {
 public:
-    ProbeObject(Game& game, Log& log, std::string label, int depth = 0, std::string name = {})
-        : GameObject(game, std::move(name)), log(log), label(std::move(label)) {
-        game.getInstanceManager().setDepth(*this, depth);
+    ProbeObject(Game& owner, Log& givenLog, std::string givenLabel, int givenDepth = 0,
+                std::string givenName = {})
+        : GameObject(owner, std::move(givenName)), log(givenLog), label(std::move(givenLabel)) {
+        owner.getInstanceManager().setDepth(*this, givenDepth);
     }
     ~ProbeObject() override {
         log.push_back(label + ".delete");
@@ -83,8 +84,8 @@ constexpr SceneKind ProbeKind = static_cast<SceneKind>(1);
 /// runs the object update pass and its draw draws the registered objects.
 class ProbeScene : public Scene {
 public:
-    ProbeScene(Game& game, Log& log, std::string label)
-        : Scene(ProbeKind, game), log(log), label(std::move(label)) {}
+    ProbeScene(Game& owner, Log& givenLog, std::string givenLabel)
+        : Scene(ProbeKind, owner), log(givenLog), label(std::move(givenLabel)) {}
     ~ProbeScene() override {
         log.push_back(label + ".delete");
         if (whenDeleted)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LevelWatch.hpp"
+#include "Moves.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>

@@ -1,12 +1,25 @@
 #pragma once
 
-#include "Replay.hpp"
+#include "harness/FrameDriver.hpp"
+#include "harness/LevelWatch.hpp"
+#include "harness/PlayReplay.hpp"
+#include "harness/Replay.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace gx::autoplay {
+
+// The autopilot plays replays and watches its levels through the harness.
+using harness::LevelRun;
+using harness::LevelWatch;
+using harness::Outcome;
+using harness::Pickup;
+using harness::readBall;
+using harness::releaseAll;
+using harness::Replay;
+using harness::ReplayEvent;
 
 /// What the autopilot does in one frame: roll left (-1), right (+1) or not at all (0), and
 /// whether it taps Jump. Played as key events of the default bindings A, D and W.

@@ -18,8 +18,8 @@ b2Vec2 centreOf(const Box& box) {
 
 } // namespace
 
-Search::Search(TrialPool& trials, int level, std::uint32_t seed, std::ostream& log)
-    : trials(trials), level(level), random(seed), log(log) {}
+Search::Search(TrialPool& givenTrials, int givenLevel, std::uint32_t seed, std::ostream& givenLog)
+    : trials(givenTrials), level(givenLevel), random(seed), log(givenLog) {}
 
 float Search::score(const TrialResult& result) {
     if (result.reached)
@@ -133,7 +133,7 @@ Search::Found Search::run(int trialsPerLeg, int legLimit) {
         std::size_t nextSimple = 0;
         for (int t = 0; t < trialsPerLeg && !success; t += trials.size()) {
             std::vector<Plan> plans;
-            std::vector<Moves> legs;
+            std::vector<Moves> tries;
             std::uniform_int_distribution<int> pick(0, 9);
             for (int i = 0; i < trials.size(); ++i) {
                 if (nextSimple < simple.size()) {
@@ -148,9 +148,9 @@ Search::Found Search::run(int trialsPerLeg, int legLimit) {
                     plans.push_back(
                         mutate(pool[pick(random) < 8 ? best(random) : any(random)].plan));
                 }
-                legs.push_back(expand(plans.back(), goal.frames));
+                tries.push_back(expand(plans.back(), goal.frames));
             }
-            const std::vector<TrialResult> results = trials.run(level, found, legs, goal);
+            const std::vector<TrialResult> results = trials.run(level, found, tries, goal);
             for (std::size_t i = 0; i < results.size(); ++i) {
                 const TrialResult& r = results[i];
                 ++stats.trials;

@@ -1,8 +1,8 @@
 #include "Trials.hpp"
 
-#include "LevelWatch.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "levels/LevelRegistry.hpp"
+#include "objects/ColoredKey.hpp"
+#include "scene/SceneLevel.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,12 +27,7 @@ void startLevel(FrameDriver& driver, int level) {
     // let it, so that the new level is not replaced again at once.
     if (game.getPendingScene())
         driver.frame();
-    if (level == 1)
-        game.setScene(std::make_unique<SceneLevel1>(game));
-    else if (level == 2)
-        game.setScene(std::make_unique<SceneLevel2>(game));
-    else
-        throw std::invalid_argument("There are levels 1 and 2.");
+    game.setScene(makeLevel(game, level));
 }
 
 namespace {
@@ -41,7 +36,7 @@ namespace {
 constexpr int PatienceFrames = 150;
 
 int keysPresent(const Game& game) {
-    return static_cast<int>(objectsOf<ColoredKey>(game).size());
+    return static_cast<int>(harness::objectsOf<ColoredKey>(game).size());
 }
 
 } // namespace
@@ -50,7 +45,6 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
                       const Goal& goal, Moves* played) {
     startLevel(driver, level);
     const Game& game = driver.game();
-    const Scene* scene = game.getScene();
     const int keysAtStart = keysPresent(game);
     // Whatever the last trial left held is let go in the first frame.
     releaseAll(driver);
@@ -76,12 +70,11 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
     for (const Move& move : leg) {
         play(move);
         ++result.frames;
-        const Scene* pending = game.getPendingScene();
-        if (pending && typeid(*pending) == typeid(*scene)) {
+        if (harness::restartPending(game)) {
             result.died = true;
             break;
         }
-        if (goal.exit && pending) {
+        if (goal.exit && game.getPendingScene()) {
             result.reached = true;
             break;
         }

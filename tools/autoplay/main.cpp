@@ -2,14 +2,10 @@
 // with the keyboard, and proves each level can be completed. See the README, "Proof of play".
 
 #include "LevelMap.hpp"
-#include "LevelWatch.hpp"
 #include "Moves.hpp"
-#include "Play.hpp"
-#include "Replay.hpp"
 #include "Search.hpp"
-#include "app/DisplayConnection.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "harness/DisplayConnection.hpp"
+#include "levels/LevelRegistry.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
@@ -117,7 +113,7 @@ std::optional<Replay> loadReplay(const std::string& path) {
         std::cerr << "zorvane-autoplay: cannot read " << path << '\n';
         return std::nullopt;
     }
-    return readReplay(in);
+    return harness::readReplay(in);
 }
 
 /// Finds the moves of a level by search in games of its own, on a hidden window.
@@ -151,7 +147,7 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
     Game& game = driver.game();
     LevelWatch watcher(game);
     sf::Clock clock;
-    const LevelRun run = playReplay(driver, replay, watcher, [&](int frame, const LevelWatch&) {
+    const LevelRun run = harness::playReplay(driver, replay, watcher, [&](int frame, Outcome) {
         if (frame == 0 && map)
             map->capture(game);
         if (!watch)
@@ -182,8 +178,7 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
 /// to at the start of the next frame.
 bool sceneIsLevel(const Game& game, int level) {
     const Scene* scene = game.getPendingScene() ? game.getPendingScene() : game.getScene();
-    return level == 1 ? dynamic_cast<const SceneLevel1*>(scene) != nullptr
-                      : dynamic_cast<const SceneLevel2*>(scene) != nullptr;
+    return levelNumber(scene) == level;
 }
 
 int run(const Options& options, TrialPool* trials) {
@@ -216,9 +211,9 @@ int run(const Options& options, TrialPool* trials) {
         if (!options.record.empty()) {
             const std::string path = forLevel(options.record, level);
             std::ofstream out(path);
-            writeReplay(out, result.played,
-                        "zorvane-autoplay replay of level " + std::to_string(level) +
-                            ": frame, event, key; one frame is 1/60 s");
+            harness::writeReplay(out, result.played,
+                                 "zorvane-autoplay replay of level " + std::to_string(level) +
+                                     ": frame, event, key; one frame is 1/60 s");
             if (!out)
                 std::cerr << "zorvane-autoplay: cannot write " << path << '\n';
         }

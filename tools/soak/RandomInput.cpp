@@ -1,6 +1,6 @@
 #include "soak/RandomInput.hpp"
 
-#include "app/FrameDriver.hpp"
+#include "harness/FrameDriver.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "autoplay/Replay.hpp"
+#include "harness/Replay.hpp"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ namespace gx::soak {
 /// level is current.
 struct LevelReplay {
     int level;
-    autoplay::Replay moves;
+    harness::Replay moves;
     /// The frame in which the level should be finished.
     int endFrame;
 };

@@ -12,14 +12,15 @@
 // and exits 0 only if F is 0. Run it from a build folder (the textures are read from
 // ../Assets) on an X display.
 
-#include "soak/Invariants.hpp"
 #include "soak/RandomInput.hpp"
 #include "soak/Replays.hpp"
 
-#include "app/DisplayConnection.hpp"
-#include "app/FrameDriver.hpp"
 #include "app/Game.hpp"
-#include "levels/SceneLevel1.hpp"
+#include "harness/DisplayConnection.hpp"
+#include "harness/FrameDriver.hpp"
+#include "harness/Invariants.hpp"
+#include "harness/PlayReplay.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "scene/SceneLevel.hpp"
 
 #include <charconv>
@@ -69,14 +70,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 constexpr long long ReportedFailures = 20;
 /// Runs this long tell how far they have got, every tenth of the way.
 constexpr long long LongRun = 20000;
-/// How much longer than recorded a replay may take before it counts as lost.
-constexpr int ReplaySlack = 600;
 
 class Soak {
 public:
-    Soak(const Options& options, std::vector<LevelReplay> replays)
-        : options(options), input(options.seed), replays(std::move(replays)) {
-        game().setScene(std::make_unique<SceneLevel1>(game()));
+    Soak(const Options& givenOptions, std::vector<LevelReplay> givenReplays)
+        : options(givenOptions), input(givenOptions.seed), replays(std::move(givenReplays)) {
+        game().setScene(makeLevel(game(), 1));
         checkFrame(true);
     }
 
@@ -84,7 +83,7 @@ public:
         // The game starts in a fresh Level 1. Its replay, if there is one, comes first, and the
         // next level's straight after, once round the cycle, so that even a short run goes
         // through every exit.
-        const LevelReplay* opening = replayFor(levelFacts(game().getScene()));
+        const LevelReplay* opening = replayFor(levelNumber(game().getScene()));
         for (int played = 0; opening && played < 2 && !done(); ++played) {
             playReplay(*opening);
             opening = replayForPending();
@@ -136,14 +135,12 @@ private:
 
     /// The replay for the level that the next frame switches to, if there is one.
     const LevelReplay* replayForPending() {
-        return replayFor(levelFacts(game().getPendingScene()));
+        return replayFor(levelNumber(game().getPendingScene()));
     }
 
-    const LevelReplay* replayFor(const LevelFacts* level) const {
-        if (!level)
-            return nullptr;
+    const LevelReplay* replayFor(int level) const {
         for (const LevelReplay& replay : replays)
-            if (replay.level == level->number)
+            if (replay.level == level)
                 return &replay;
         return nullptr;
     }
@@ -155,39 +152,46 @@ private:
         // A level's replay starts with nothing held: neither what the random input holds nor
         // what the replay before held at its exit.
         input.releaseAll(driver);
-        autoplay::releaseAll(driver);
-        std::size_t next = 0;
-        for (int f = 0; f <= replay.endFrame + ReplaySlack && !done(); ++f) {
-            autoplay::queueFrame(driver, replay.moves, f, next);
-            frame();
-            const LevelFacts* pending = levelFacts(game().getPendingScene());
-            if (pending) {
-                if (pending->number != replay.level)
-                    ++replaysFinished;
-                return;
-            }
+        harness::LevelWatch watch(game());
+        try {
+            const harness::LevelRun run = harness::playReplay(
+                driver, replay.moves, watch, [this](int, harness::Outcome outcome) {
+                    afterFrame();
+                    return !done() && outcome != harness::Outcome::Died;
+                });
+            if (run.outcome == harness::Outcome::Finished)
+                ++replaysFinished;
+        } catch (const std::exception& error) {
+            frameThrew(error);
         }
     }
 
     void frame() {
-        const void* before = game().getScene();
-        const LevelFacts* beforeLevel = levelFacts(game().getScene());
         try {
             driver.frame(FrameDriver::DefaultStep);
         } catch (const std::exception& error) {
-            fail(std::string("the frame threw: ") + error.what());
-            // A frame cut short leaves the game in no state worth checking further.
-            aborted = true;
+            frameThrew(error);
             return;
         }
+        afterFrame();
+    }
+
+    void frameThrew(const std::exception& error) {
+        fail(std::string("the frame threw: ") + error.what());
+        // A frame cut short leaves the game in no state worth checking further.
+        aborted = true;
+    }
+
+    /// Counts the frame just run and checks the game after it.
+    void afterFrame() {
         ++frames;
         if (options.frames >= LongRun && frames % (options.frames / 10) == 0)
             std::fprintf(stderr, "soak: %lld of %lld frames, %lld invariant failures so far\n",
                          frames, options.frames, failures);
-        const bool switched = game().getScene() != before;
+        const Scene* now = game().getScene();
+        const bool switched = now != lastScene;
         if (switched) {
-            const LevelFacts* now = levelFacts(game().getScene());
-            if (now && beforeLevel && now->number == beforeLevel->number)
+            if (levelNumber(now) != 0 && levelNumber(now) == lastLevel)
                 ++restarts;
             else
                 ++levelSwitches;
@@ -196,25 +200,9 @@ private:
     }
 
     void checkFrame(bool switched) {
-        const LevelFacts* level = levelFacts(game().getScene());
-        if (!level) {
-            fail("the current scene is not one of the game's levels");
-            return;
-        }
-        const auto* scene = static_cast<const SceneLevel*>(game().getScene());
-        std::vector<std::string> found;
-        const auto add = [&found](std::vector<std::string> more) {
-            found.insert(found.end(), more.begin(), more.end());
-        };
-        if (scene->getWorld())
-            add(checkBodiesFinite(*scene->getWorld()));
-        add(checkBallInside(game(), *level));
-        add(checkRegistry(game()));
-        if (switched)
-            add(checkFreshLevel(game(), *level));
-        if (const auto path = ballTracker.afterFrame(game()))
-            add(checkNoTunnelling(game(), *path));
-        for (const std::string& failure : found)
+        lastScene = game().getScene();
+        lastLevel = levelNumber(lastScene);
+        for (const std::string& failure : checks.afterFrame(game(), switched))
             fail(failure);
     }
 
@@ -226,7 +214,10 @@ private:
     const Options options;
     FrameDriver driver;
     RandomInput input;
-    BallTracker ballTracker;
+    harness::FrameChecks checks;
+    /// The scene the last check saw, only ever compared (it may be gone), and its level.
+    const Scene* lastScene = nullptr;
+    int lastLevel = 0;
     std::vector<LevelReplay> replays;
     long long frames = 0;
     bool aborted = false;

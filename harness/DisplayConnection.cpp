@@ -1,4 +1,4 @@
-#include "app/DisplayConnection.hpp"
+#include "harness/DisplayConnection.hpp"
 
 #include <chrono>
 #include <thread>

@@ -1,78 +1,29 @@
-#pragma once
+#include "harness/Replay.hpp"
 
-// A replay is what the autopilot played in one level: the key events of each frame, counted
-// from the first frame the level is current. It is plain text so that a person can read and
-// diff it:
-//
-//     # comment lines start with '#'
-//     0 press D
-//     41 press W
-//     41 release W
-//     2280 end
-//
-// Events of one frame are fed in the order they are listed. "end" gives the frame in which the
-// level was finished. A level starts with nothing held: whoever plays a replay releases every
-// key still held from the level before (see releaseAll), so each level's replay stands alone.
-//
-// Header-only: the autopilot and the replay test share it.
+#include "harness/FrameDriver.hpp"
 
-#include "app/FrameDriver.hpp"
-
-#include <SFML/Window/Keyboard.hpp>
-
-#include <algorithm>
-#include <cstddef>
 #include <istream>
-#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
-namespace gx::autoplay {
+namespace gx::harness {
 
-/// The keys the autopilot plays with: the default bindings of MoveLeft, MoveRight and Jump.
-struct PlayKey {
-    sf::Keyboard::Key key;
-    const char* name;
-};
-
-inline constexpr PlayKey playKeys[] = {
-    {sf::Keyboard::A, "A"},       {sf::Keyboard::D, "D"},         {sf::Keyboard::W, "W"},
-    {sf::Keyboard::Left, "Left"}, {sf::Keyboard::Right, "Right"}, {sf::Keyboard::Up, "Up"},
-};
-
-inline std::optional<sf::Keyboard::Key> keyNamed(const std::string& name) {
+std::optional<sf::Keyboard::Key> keyNamed(const std::string& name) {
     for (const PlayKey& k : playKeys)
         if (name == k.name)
             return k.key;
     return std::nullopt;
 }
 
-inline const char* keyName(sf::Keyboard::Key key) {
+const char* keyName(sf::Keyboard::Key key) {
     for (const PlayKey& k : playKeys)
         if (key == k.key)
             return k.name;
     throw std::invalid_argument("Not a key the autopilot plays with.");
 }
 
-struct ReplayEvent {
-    int frame;
-    bool press;
-    sf::Keyboard::Key key;
-
-    bool operator==(const ReplayEvent&) const = default;
-};
-
-struct Replay {
-    std::vector<ReplayEvent> events;
-    /// The frame in which the level was finished; -1 when unknown.
-    int endFrame = -1;
-};
-
-/// Throws std::runtime_error naming the line that does not parse.
-inline Replay readReplay(std::istream& in) {
+Replay readReplay(std::istream& in) {
     Replay replay;
     std::string line;
     int number = 0;
@@ -110,7 +61,7 @@ inline Replay readReplay(std::istream& in) {
     return replay;
 }
 
-inline void writeReplay(std::ostream& out, const Replay& replay, const std::string& comment) {
+void writeReplay(std::ostream& out, const Replay& replay, const std::string& comment) {
     std::istringstream lines(comment);
     std::string line;
     while (std::getline(lines, line))
@@ -121,9 +72,7 @@ inline void writeReplay(std::ostream& out, const Replay& replay, const std::stri
         out << replay.endFrame << " end\n";
 }
 
-/// Queues the events of one frame; `next` is the index of the first event not yet fed and is
-/// moved past the events of that frame.
-inline void queueFrame(FrameDriver& driver, const Replay& replay, int frame, std::size_t& next) {
+void queueFrame(FrameDriver& driver, const Replay& replay, int frame, std::size_t& next) {
     while (next < replay.events.size() && replay.events[next].frame == frame) {
         const ReplayEvent& e = replay.events[next++];
         if (e.press)
@@ -133,10 +82,9 @@ inline void queueFrame(FrameDriver& driver, const Replay& replay, int frame, std
     }
 }
 
-/// Releases every key the autopilot plays with. Releasing a key that is not held does nothing.
-inline void releaseAll(FrameDriver& driver) {
+void releaseAll(FrameDriver& driver) {
     for (const PlayKey& k : playKeys)
         driver.releaseKey(k.key);
 }
 
-} // namespace gx::autoplay
+} // namespace gx::harness

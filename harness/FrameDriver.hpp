@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DisplayConnection.hpp"
 #include "app/Game.hpp"
+#include "harness/DisplayConnection.hpp"
 
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>

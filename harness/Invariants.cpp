@@ -1,8 +1,9 @@
-#include "soak/Invariants.hpp"
+#include "harness/Invariants.hpp"
+
+#include "harness/LevelWatch.hpp"
 
 #include "app/Game.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "objects/Camera.hpp"
 #include "objects/Environment.hpp"
 #include "objects/Player.hpp"
@@ -18,23 +19,9 @@
 #include <sstream>
 #include <unordered_map>
 
-namespace gx::soak {
+namespace gx::harness {
 
 namespace {
-
-// Counted from the level tables. Objects: the ObjectWorld, the KeyController, the ball and the
-// camera, one Environment per outline, and per locked key its two doors, its key and its roof.
-// Bodies: one per outline, key, door, death zone and exit, the ball, and two per bounce pad
-// (the plate and its static base), held together by the pad's one joint.
-//
-// Level 1: 6 outlines, 2 pads, 3 locked keys, 2 keys, 2 doors, 1 death zone, 1 exit.
-//   objects 4 + 6 + 2 + 3 * 4 + 2 + 2 + 1 + 1 = 30
-//   bodies  1 + 6 + 2 * 2 + 3 * 4 + 2 + 2 + 1 + 1 = 29
-// Level 2: 9 outlines, 2 pads, 1 death zone, 2 locked keys, 3 keys, 3 doors, 1 exit.
-//   objects 4 + 9 + 2 + 1 + 2 * 4 + 3 + 3 + 1 = 31
-//   bodies  1 + 9 + 2 * 2 + 1 + 2 * 4 + 3 + 3 + 1 = 30
-constexpr LevelFacts Level1{1, 30, 29, 2, 95.14f, 30.0f};
-constexpr LevelFacts Level2{2, 31, 30, 2, 72.0f, 37.5f};
 
 // A ball pressed hard into a wall overlaps it by a few Box2D linear slops (0.005 m); a ball
 // that has gone through is metres away. A tenth of a metre tells the two apart.
@@ -53,11 +40,6 @@ std::string describe(const GameObject& object) {
     return out.str();
 }
 
-const Player* findPlayer(const InstanceManager& objects) {
-    const auto& named = objects.findByName("Player");
-    return named.size() == 1 ? dynamic_cast<const Player*>(*named.begin()) : nullptr;
-}
-
 /// Twice the signed area of the triangle a, b, c: positive when c lies left of a to b.
 float turn(b2Vec2 a, b2Vec2 b, b2Vec2 c) {
     return b2Cross(b - a, c - a);
@@ -72,14 +54,6 @@ bool cross(b2Vec2 p, b2Vec2 q, b2Vec2 a, b2Vec2 b) {
 }
 
 } // namespace
-
-const LevelFacts* levelFacts(const Scene* scene) {
-    if (dynamic_cast<const SceneLevel1*>(scene))
-        return &Level1;
-    if (dynamic_cast<const SceneLevel2*>(scene))
-        return &Level2;
-    return nullptr;
-}
 
 std::vector<std::string> checkBodiesFinite(const b2World& world) {
     std::vector<std::string> failures;
@@ -98,17 +72,17 @@ std::vector<std::string> checkBodiesFinite(const b2World& world) {
 }
 
 std::vector<std::string> checkBallInside(const Game& game, const LevelFacts& level) {
-    const Player* player = findPlayer(game.getInstanceManager());
+    const Player* player = findPlayer(game);
     if (!player || !player->getBody())
         return {"level " + std::to_string(level.number) + " has no ball with a body"};
     const b2Vec2 p = player->getBody()->GetPosition();
     const float margin = Player::Radius - ContactOverlap;
-    if (p.x >= margin && p.x <= level.width - margin && p.y >= margin &&
-        p.y <= level.height - margin)
+    if (p.x >= margin && p.x <= level.bounds.width - margin && p.y >= margin &&
+        p.y <= level.bounds.height - margin)
         return {};
     std::ostringstream out;
     out << "ball at (" << p.x << ", " << p.y << ") is outside level " << level.number << "'s "
-        << level.width << " x " << level.height << " boundary";
+        << level.bounds.width << " x " << level.bounds.height << " boundary";
     return {out.str()};
 }
 
@@ -157,7 +131,7 @@ std::vector<std::string> checkRegistry(const Game& game) {
     const auto& cameras = registry.findByName("Camera");
     const auto* camera =
         cameras.size() == 1 ? dynamic_cast<const Camera*>(*cameras.begin()) : nullptr;
-    if (!camera || camera->getFollowed() != findPlayer(registry))
+    if (!camera || camera->getFollowed() != findPlayer(game))
         failures.push_back("the camera does not follow the level's one ball");
     return failures;
 }
@@ -166,30 +140,30 @@ std::vector<std::string> checkFreshLevel(const Game& game, const LevelFacts& lev
     std::vector<std::string> failures;
     const std::string which = "fresh level " + std::to_string(level.number);
     const std::size_t objects = game.getInstanceManager().getObjects().size();
-    if (objects != level.objects)
+    if (objects != level.counts.objects)
         failures.push_back(which + " has " + std::to_string(objects) + " objects, expected " +
-                           std::to_string(level.objects));
+                           std::to_string(level.counts.objects));
     const auto* scene = dynamic_cast<const SceneLevel*>(game.getScene());
     const b2World* world = scene ? scene->getWorld() : nullptr;
     if (!world) {
         failures.push_back(which + " has no physics world");
         return failures;
     }
-    if (world->GetBodyCount() != level.bodies)
+    if (world->GetBodyCount() != level.counts.bodies)
         failures.push_back(which + "'s world has " + std::to_string(world->GetBodyCount()) +
-                           " bodies, expected " + std::to_string(level.bodies));
-    if (world->GetJointCount() != level.joints)
+                           " bodies, expected " + std::to_string(level.counts.bodies));
+    if (world->GetJointCount() != level.counts.joints)
         failures.push_back(which + "'s world has " + std::to_string(world->GetJointCount()) +
-                           " joints, expected " + std::to_string(level.joints));
+                           " joints, expected " + std::to_string(level.counts.joints));
     return failures;
 }
 
-} // namespace gx::soak
+} // namespace gx::harness
 
-namespace gx::soak {
+namespace gx::harness {
 
 std::optional<BallPath> BallTracker::afterFrame(const Game& game) {
-    const Player* player = findPlayer(game.getInstanceManager());
+    const Player* player = findPlayer(game);
     if (!player || !player->getBody()) {
         ballId = -1;
         return std::nullopt;
@@ -228,4 +202,29 @@ std::vector<std::string> checkNoTunnelling(const Game& game, const BallPath& pat
     return failures;
 }
 
-} // namespace gx::soak
+} // namespace gx::harness
+
+namespace gx::harness {
+
+std::vector<std::string> FrameChecks::afterFrame(const Game& game, bool fresh) {
+    const int number = levelNumber(game.getScene());
+    if (number == 0)
+        return {"the current scene is not one of the game's levels"};
+    const LevelFacts& level = levelFacts(number);
+    const auto* scene = static_cast<const SceneLevel*>(game.getScene());
+    std::vector<std::string> found;
+    const auto add = [&found](std::vector<std::string> more) {
+        found.insert(found.end(), more.begin(), more.end());
+    };
+    if (scene->getWorld())
+        add(checkBodiesFinite(*scene->getWorld()));
+    add(checkBallInside(game, level));
+    add(checkRegistry(game));
+    if (fresh)
+        add(checkFreshLevel(game, level));
+    if (const auto path = tracker.afterFrame(game))
+        add(checkNoTunnelling(game, *path));
+    return found;
+}
+
+} // namespace gx::harness

@@ -1,4 +1,4 @@
-#include "app/FrameDriver.hpp"
+#include "harness/FrameDriver.hpp"
 
 #include "app/DefaultBindings.hpp"
 #include "app/Window.hpp"

@@ -2,7 +2,6 @@
 
 #include <box2d/b2_math.h>
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,24 +9,11 @@
 class b2World;
 
 namespace gx {
-
 class Game;
-class Scene;
+struct LevelFacts;
+} // namespace gx
 
-namespace soak {
-
-/// What a level holds right after it was built, and the box its boundary outline encloses.
-struct LevelFacts {
-    int number;
-    std::size_t objects;
-    int bodies;
-    int joints;
-    float width;  ///< metres, the boundary's right edge (its left edge is x = 0)
-    float height; ///< metres, the boundary's top edge (its bottom edge is y = 0)
-};
-
-/// The facts of the level the scene is, or null when it is neither of the game's levels.
-const LevelFacts* levelFacts(const Scene* scene);
+namespace gx::harness {
 
 /// The game's state checks, run after a frame. Each returns one line per broken rule, empty
 /// when everything holds; none of them changes the game.
@@ -71,5 +57,17 @@ private:
 /// crosses an edge has gone through it.
 std::vector<std::string> checkNoTunnelling(const Game& game, const BallPath& path);
 
-} // namespace soak
-} // namespace gx
+/// Every check above, after every frame of one game: what the soak and the hostile tests judge
+/// the game by.
+class FrameChecks {
+public:
+    /// Call once when a level has been entered outside a frame, and after every frame; `fresh`
+    /// when the scene changed since the last call, so that the level must be as freshly built.
+    /// One line per broken rule, empty when everything holds.
+    std::vector<std::string> afterFrame(const Game& game, bool fresh);
+
+private:
+    BallTracker tracker;
+};
+
+} // namespace gx::harness
