@@ -6,6 +6,7 @@
 // The binary always starts in Level 1; this is how the second level is reached without playing.
 // Run it from build/ (the textures are read from ../Assets) on an X display.
 
+#include "harness/CommandLine.hpp"
 #include "harness/FrameDriver.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "scene/SceneLevel.hpp"
@@ -19,17 +20,24 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+/// An hour of game time: more than any picture needs.
+constexpr int MaxFrames = 216000;
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: zorvane-level-shot 1|2 FILE.png [FRAMES]\n");
-        return 2;
-    }
-    const std::string level = argv[1];
-    const int frames = argc == 4 ? std::atoi(argv[3]) : 60;
-    if ((level != "1" && level != "2") || frames < 1) {
-        std::fprintf(stderr, "zorvane-level-shot: level 1 or 2, at least one frame\n");
-        return 2;
-    }
+    int level = 1;
+    std::string file;
+    int frames = 60;
+    gx::cli::CommandLine line("zorvane-level-shot",
+                              "usage: zorvane-level-shot LEVEL FILE.png [FRAMES]\n"
+                              "Pictures level LEVEL after FRAMES frames (default 60) as the game "
+                              "draws it.\n");
+    line.positional("LEVEL", level, 1, gx::levelCount())
+        .positional("FILE", file)
+        .positional("FRAMES", frames, 1, MaxFrames, false);
+    if (const auto status = line.parse(argc, argv))
+        return *status;
     // Opening a display only to look would let a virtual one reset before the game's window
     // connects; the driver itself refuses to start without one.
     std::unique_ptr<gx::FrameDriver> driverPtr;
@@ -41,7 +49,7 @@ int main(int argc, char** argv) {
     }
     gx::FrameDriver& driver = *driverPtr;
     gx::Game& game = driver.game();
-    game.setScene(gx::makeLevel(game, level == "1" ? 1 : 2));
+    game.setScene(gx::makeLevel(game, level));
     driver.frames(frames);
 
     // The camera has set the window's view on the ball; the picture uses the same one.
@@ -52,7 +60,7 @@ int main(int argc, char** argv) {
     picture.setView(window.getView());
     picture.draw(*game.getScene());
     picture.display();
-    if (!picture.getTexture().copyToImage().saveToFile(argv[2]))
+    if (!picture.getTexture().copyToImage().saveToFile(file))
         return 1;
     return 0;
 }

@@ -12,6 +12,8 @@
 // Sizes are fixed by the sprite origins in the game: 30 x 45 for Key.png and Finish.png (a
 // 1 m x 1.5 m box), 44 x 60 for Door_Frame.png and Door_Slider.png (2 m tall like the slab).
 
+#include "harness/CommandLine.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <algorithm>
@@ -288,13 +290,16 @@ int writeIcons(const std::string& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
-    if (argc != 2 && !icons) {
-        std::fprintf(stderr, "usage: %s <output folder>\n       %s --icons <output folder>\n",
-                     argv[0], argv[0]);
-        return 2;
-    }
-    const std::string folder = std::string(argv[icons ? 2 : 1]) + "/";
+    std::string folder;
+    bool icons = false;
+    gx::cli::CommandLine line("zorvane-make-textures",
+                              "usage: zorvane-make-textures [--icons] FOLDER\n"
+                              "Draws the game's four textures as PNG files into FOLDER; with\n"
+                              "--icons, the desktop icon at every size the menu entry installs.\n");
+    line.flag("icons", icons).positional("FOLDER", folder);
+    if (const auto status = line.parse(argc, argv))
+        return *status;
+    folder += "/";
     if (icons)
         return writeIcons(folder);
     struct Texture {

@@ -27,6 +27,8 @@ bool isValidButton(sf::Mouse::Button button) {
 }
 
 /// The action's bit in the cached answers; 0 for the values that have none.
+// Every action has a bit; a value outside the enumeration has none and is never held.
+static_assert(ActionCount < 64);
 std::uint64_t actionBit(Action action) {
     const auto value = static_cast<std::uint16_t>(action);
     return value < 64 ? std::uint64_t{1} << value : 0;
@@ -174,43 +176,16 @@ void Input::refreshActionBits() {
     actionBitsStale = false;
 }
 
-template <typename KeyTest, typename ButtonTest>
-bool Input::anyBinding(Action action, KeyTest keyDown, ButtonTest buttonDown) const {
-    auto [first, last] = bindings.equal_range(action);
-    for (auto it = first; it != last; ++it) {
-        const Binding& binding = it->second;
-        if (binding.type == InputType::Keyboard) {
-            if (keyDown(static_cast<sf::Keyboard::Key>(binding.code)))
-                return true;
-        } else if (binding.code < sf::Mouse::ButtonCount && buttonDown(binding.code)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Input::isHeld(Action action) const {
-    if (const std::uint64_t bit = actionBit(action))
-        return (actionBits.held & bit) != 0;
-    return anyBinding(
-        action, [this](sf::Keyboard::Key key) { return contains(heldKeys, key); },
-        [this](std::uint16_t button) { return heldButtons[button]; });
+    return (actionBits.held & actionBit(action)) != 0;
 }
 
 bool Input::wasPressed(Action action) const {
-    if (const std::uint64_t bit = actionBit(action))
-        return (actionBits.pressed & bit) != 0;
-    return anyBinding(
-        action, [this](sf::Keyboard::Key key) { return contains(pressedKeys, key); },
-        [this](std::uint16_t button) { return pressedButtons[button]; });
+    return (actionBits.pressed & actionBit(action)) != 0;
 }
 
 bool Input::wasReleased(Action action) const {
-    if (const std::uint64_t bit = actionBit(action))
-        return (actionBits.released & bit) != 0;
-    return anyBinding(
-        action, [this](sf::Keyboard::Key key) { return contains(releasedKeys, key); },
-        [this](std::uint16_t button) { return releasedButtons[button]; });
+    return (actionBits.released & actionBit(action)) != 0;
 }
 
 } // namespace gx

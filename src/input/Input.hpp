@@ -65,8 +65,6 @@ private:
     void forward(const sf::Event& event, Scene& scene);
     void endPoll();
 
-    template <typename KeyTest, typename ButtonTest>
-    bool anyBinding(Action action, KeyTest keyDown, ButtonTest buttonDown) const;
     /// Works the three answers out again for every action, from the bindings and the state.
     void refreshActionBits();
 

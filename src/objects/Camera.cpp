@@ -12,8 +12,6 @@
 #include <SFML/Graphics/View.hpp>
 #include <box2d/b2_world.h>
 
-#include <stdexcept>
-
 namespace gx {
 
 namespace {
@@ -41,10 +39,7 @@ Camera::Camera(Game& owner) : GameObject(owner, "Camera") {
 Camera::~Camera() = default;
 
 void Camera::onCreate() {
-    SceneLevel* scene = currentLevel(getGame());
-    if (!scene)
-        throw std::logic_error("Cannot instanciate Box2D objects in a non-level Scene.");
-    world = scene->getWorld();
+    world = levelForPhysics(getGame()).getWorld();
 }
 
 void Camera::update(float) {

@@ -2,6 +2,8 @@
 
 #include "scene/GameObject.hpp"
 
+#include <box2d/b2_draw.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +22,9 @@ public:
     static constexpr int Depth = -100000;
     /// Wipe the picture before the overlay is drawn (read only by render, not by Box2D).
     static constexpr std::uint32_t ClearBit = 0x10000000;
-    static constexpr std::uint32_t DefaultFlags = 0x10000003;
+    /// The overlay starts by wiping the picture and drawing shapes and joints.
+    static constexpr std::uint32_t DefaultFlags =
+        ClearBit | b2Draw::e_shapeBit | b2Draw::e_jointBit;
     /// Pixels the view centre sits above the followed object.
     static constexpr float LookAhead = 60.0f;
 

@@ -5,8 +5,6 @@
 
 #include <box2d/b2_world.h>
 
-#include <stdexcept>
-
 namespace gx {
 
 ColoredDoor::ColoredDoor(Game& owner, const sf::Color& doorColor, std::string objectName)
@@ -14,10 +12,7 @@ ColoredDoor::ColoredDoor(Game& owner, const sf::Color& doorColor, std::string ob
 
 void ColoredDoor::onCreate() {
     Box2dObject::onCreate();
-    KeyController* controller = findKeyController(getGame());
-    if (!controller)
-        throw std::logic_error("Cannot instanciate colored doors without a key controller.");
-    controller->registerDoor(this);
+    keyControllerFor(getGame()).registerDoor(this);
 }
 
 void ColoredDoor::onDestroy() {

@@ -4,8 +4,6 @@
 #include "objects/KeyController.hpp"
 #include "scene/InstanceManager.hpp"
 
-#include <stdexcept>
-
 namespace gx {
 
 ColoredKey::ColoredKey(Game& owner, const sf::Color& keyColor, std::string objectName)
@@ -15,10 +13,7 @@ ColoredKey::ColoredKey(Game& owner, const sf::Color& keyColor, std::string objec
 
 void ColoredKey::onCreate() {
     Box2dObject::onCreate();
-    KeyController* controller = findKeyController(getGame());
-    if (!controller)
-        throw std::logic_error("Cannot instanciate colored doors without a key controller.");
-    controller->registerKey(color);
+    keyControllerFor(getGame()).registerKey(color);
 }
 
 void ColoredKey::onDestroy() {

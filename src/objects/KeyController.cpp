@@ -4,6 +4,8 @@
 #include "objects/ColoredDoor.hpp"
 #include "scene/InstanceManager.hpp"
 
+#include <stdexcept>
+
 namespace gx {
 
 KeyController::KeyController(Game& owner) : GameObject(owner, "KeyController") {
@@ -69,6 +71,13 @@ std::uint16_t KeyController::getKeyCount(const sf::Color& color) const {
 void KeyController::update(float) {}
 
 void KeyController::render(sf::RenderTarget&, sf::RenderStates&) const {}
+
+KeyController& keyControllerFor(Game& game) {
+    KeyController* controller = findKeyController(game);
+    if (!controller)
+        throw std::logic_error("Cannot instanciate colored doors without a key controller.");
+    return *controller;
+}
 
 KeyController* findKeyController(Game& game) {
     const auto& named = game.getInstanceManager().findByName("KeyController");

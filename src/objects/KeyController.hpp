@@ -57,4 +57,9 @@ private:
 /// The level's controller, or null when there is none.
 KeyController* findKeyController(Game& game);
 
+/// The level's controller, for a coloured key or door to register with; throws
+/// std::logic_error ("Cannot instanciate colored doors without a key controller.") when the
+/// level has none.
+KeyController& keyControllerFor(Game& game);
+
 } // namespace gx

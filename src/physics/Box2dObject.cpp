@@ -7,15 +7,10 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
-#include <stdexcept>
-
 namespace gx {
 
 SceneLevel& Box2dObject::level() const {
-    SceneLevel* current = currentLevel(getGame());
-    if (!current)
-        throw std::logic_error("Cannot instanciate Box2D objects in a non-level Scene.");
-    return *current;
+    return levelForPhysics(getGame());
 }
 
 void Box2dObject::onCreate() {

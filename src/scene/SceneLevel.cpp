@@ -9,6 +9,8 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <box2d/b2_world.h>
 
+#include <stdexcept>
+
 namespace gx {
 
 SceneLevel::SceneLevel(Game& owner) : Scene(SceneKind::Level, owner) {}
@@ -39,6 +41,13 @@ void SceneLevel::createLevelBasics(bool keyController) {
 void SceneLevel::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     target.clear(sf::Color(0, 0, 0, 255));
     target.draw(getGame().getInstanceManager(), states);
+}
+
+SceneLevel& levelForPhysics(Game& game) {
+    SceneLevel* level = currentLevel(game);
+    if (!level)
+        throw std::logic_error("Cannot instanciate Box2D objects in a non-level Scene.");
+    return *level;
 }
 
 SceneLevel* currentLevel(Game& game) {

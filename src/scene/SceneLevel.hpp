@@ -53,4 +53,8 @@ private:
 /// The current scene as a level, or null when there is none or it is another kind of scene.
 SceneLevel* currentLevel(Game& game);
 
+/// The current level, for an object that needs its physics world; throws std::logic_error
+/// ("Cannot instanciate Box2D objects in a non-level Scene.") when the scene is not a level.
+SceneLevel& levelForPhysics(Game& game);
+
 } // namespace gx

@@ -4,6 +4,7 @@
 #include "LevelMap.hpp"
 #include "Moves.hpp"
 #include "Search.hpp"
+#include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "levels/LevelRegistry.hpp"
 
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace gx::autoplay {
@@ -42,6 +44,11 @@ const char* const Usage =
 
 const char* const DefaultReplays = "../tests/replays/level{level}.txt";
 
+// Bounds of the search's numbers: far beyond any use, small enough for what they size.
+constexpr int MaxJobs = 256;
+constexpr int MaxTrialsPerLeg = 1000000;
+constexpr int MaxLegs = 1000;
+
 struct Options {
     std::vector<int> levels{1, 2};
     bool watch = false;
@@ -52,7 +59,7 @@ struct Options {
     std::uint32_t seed = 1;
     int jobs = 4;
     int trialsPerLeg = 480;
-    int legs = 1000;
+    int legs = MaxLegs;
 };
 
 std::string forLevel(std::string pattern, int level) {
@@ -62,48 +69,29 @@ std::string forLevel(std::string pattern, int level) {
     return pattern;
 }
 
-std::optional<Options> parse(int argc, char** argv) {
+/// The options, or the status to exit with at once (after --help or a bad argument).
+std::variant<Options, int> parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--watch") {
-            options.watch = true;
-        } else if (arg == "--search") {
-            options.search = true;
-        } else if (arg == "--level" && hasValue) {
-            const std::string value = argv[++i];
-            if (value == "1" || value == "2")
-                options.levels = {std::stoi(value)};
-            else if (value == "both")
-                options.levels = {1, 2};
-            else
-                return std::nullopt;
-        } else if (arg == "--replay" && hasValue) {
-            options.replay = argv[++i];
-        } else if (arg == "--record" && hasValue) {
-            options.record = argv[++i];
-        } else if (arg == "--map" && hasValue) {
-            options.map = argv[++i];
-        } else if (arg == "--jobs" && hasValue) {
-            options.jobs = std::max(0, std::stoi(argv[++i]));
-        } else if (arg == "--trials" && hasValue) {
-            options.trialsPerLeg = std::max(1, std::stoi(argv[++i]));
-        } else if (arg == "--legs" && hasValue) {
-            options.legs = std::max(0, std::stoi(argv[++i]));
-        } else if (arg == "--seed" && hasValue) {
-            options.seed = static_cast<std::uint32_t>(std::stoul(argv[++i]));
-        } else {
-            return std::nullopt;
-        }
-    }
+    std::string level = "both";
+    cli::CommandLine line("zorvane-autoplay", Usage);
+    line.oneOf("level", level, {"1", "2", "both"})
+        .flag("watch", options.watch)
+        .flag("search", options.search)
+        .text("replay", options.replay)
+        .text("record", options.record)
+        .text("map", options.map)
+        .number("seed", options.seed)
+        .number("jobs", options.jobs, 0, MaxJobs)
+        .number("trials", options.trialsPerLeg, 1, MaxTrialsPerLeg)
+        .number("legs", options.legs, 0, MaxLegs);
+    if (const auto status = line.parse(argc, argv))
+        return *status;
+    if (level != "both")
+        options.levels = {level == "1" ? 1 : 2};
     if (options.levels.size() > 1)
         for (const std::string* name : {&options.replay, &options.record, &options.map})
-            if (!name->empty() && name->find("{level}") == std::string::npos) {
-                std::cerr << "zorvane-autoplay: with both levels, file names need {level}: "
-                          << *name << '\n';
-                return std::nullopt;
-            }
+            if (!name->empty() && name->find("{level}") == std::string::npos)
+                return line.fail("with both levels, file names need {level}: " + *name);
     return options;
 }
 
@@ -251,11 +239,10 @@ int run(const Options& options, TrialPool* trials) {
 } // namespace gx::autoplay
 
 int main(int argc, char** argv) {
-    const auto options = gx::autoplay::parse(argc, argv);
-    if (!options) {
-        std::cerr << gx::autoplay::Usage;
-        return 2;
-    }
+    const auto parsed = gx::autoplay::parse(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const auto* options = &std::get<gx::autoplay::Options>(parsed);
     // The search's workers start before this process touches the display (see TrialPool).
     std::unique_ptr<gx::autoplay::TrialPool> trials;
     if (options->search)

@@ -16,6 +16,7 @@
 #include "soak/Replays.hpp"
 
 #include "app/Game.hpp"
+#include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/Invariants.hpp"
@@ -23,14 +24,13 @@
 #include "levels/LevelRegistry.hpp"
 #include "scene/SceneLevel.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace gx::soak {
@@ -42,27 +42,28 @@ struct Options {
     std::string replays = "../tests/replays";
 };
 
-template <typename T> bool parse(std::string_view text, T& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
+const char* const Usage =
+    "usage: zorvane-soak --frames N --seed S [--replays DIR]\n"
+    "Runs the real game on seeded random input and the autopilot's replays for N frames,\n"
+    "checking its invariants after every frame.\n"
+    "  --frames   frames to run, at 60 per second of game time\n"
+    "  --seed     seed of the random input\n"
+    "  --replays  folder of level1.txt, level2.txt (default ../tests/replays)\n";
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+/// A trillion frames is five centuries of game time: any real run fits.
+constexpr long long MaxFrames = 1'000'000'000'000;
+
+/// The options, or the status to exit with at once (after --help or a bad argument).
+std::variant<Options, int> parseOptions(int argc, char** argv) {
     Options options;
-    bool haveFrames = false, haveSeed = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string_view flag = argv[i], value = argv[i + 1];
-        if (flag == "--frames" && parse(value, options.frames) && options.frames >= 0)
-            haveFrames = true;
-        else if (flag == "--seed" && parse(value, options.seed))
-            haveSeed = true;
-        else if (flag == "--replays")
-            options.replays = value;
-        else
-            return std::nullopt;
-    }
-    if (argc % 2 == 0 || !haveFrames || !haveSeed)
-        return std::nullopt;
+    cli::CommandLine line("zorvane-soak", Usage);
+    line.number("frames", options.frames, 0, MaxFrames)
+        .required("frames")
+        .number("seed", options.seed)
+        .required("seed")
+        .text("replays", options.replays);
+    if (const auto status = line.parse(argc, argv))
+        return *status;
     return options;
 }
 
@@ -232,11 +233,10 @@ private:
 } // namespace gx::soak
 
 int main(int argc, char** argv) {
-    const auto options = gx::soak::parseOptions(argc, argv);
-    if (!options) {
-        std::fprintf(stderr, "usage: zorvane-soak --frames N --seed S [--replays DIR]\n");
-        return 2;
-    }
+    const auto parsed = gx::soak::parseOptions(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const auto* options = &std::get<gx::soak::Options>(parsed);
     // Held to the end, so the virtual display never resets under the game's windows.
     const gx::DisplayConnection display;
     if (!display) {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Every tool refuses a bad argument the same way: one line on the error stream naming what is
+# wrong, nothing on the output, status 2; and --help prints the usage with status 0. None of
+# these runs reaches a display.
+#
+# Usage: bad_arguments.sh BUILD_DIR
+set -uo pipefail
+
+bin=$(cd "$1" && pwd)
+failures=0
+
+# tool | arguments | a piece of the expected line
+cases=(
+    "zorvane-autoplay|--jobs x|--jobs: 'x' is not a whole number"
+    "zorvane-autoplay|--jobs -1|--jobs: '-1' is not a whole number from 0"
+    "zorvane-autoplay|--trials 0|--trials: '0' is not a whole number from 1"
+    "zorvane-autoplay|--trials 99999999999999999999|--trials: '99999999999999999999'"
+    "zorvane-autoplay|--seed 4294967296|--seed: '4294967296' is not a whole number"
+    "zorvane-autoplay|--legs 1e3|--legs: '1e3' is not a whole number"
+    "zorvane-autoplay|--level 3|--level: '3' is not one of 1, 2, both"
+    "zorvane-autoplay|--jobs|--jobs needs a value"
+    "zorvane-autoplay|--fast|unknown option '--fast'"
+    "zorvane-autoplay|extra|unexpected argument 'extra'"
+    "zorvane-autoplay|--record out.txt|with both levels, file names need {level}"
+    "zorvane-soak|--seed 1|--frames is needed"
+    "zorvane-soak|--frames 10|--seed is needed"
+    "zorvane-soak|--frames -5 --seed 1|--frames: '-5' is not a whole number from 0"
+    "zorvane-soak|--frames 10 --seed 1 --replays|--replays needs a value"
+    "zorvane-soak|--frames 10 --seed one|--seed: 'one' is not a whole number"
+    "zorvane-level-shot||LEVEL is needed"
+    "zorvane-level-shot|3 out.png|LEVEL: '3' is not a whole number from 1 to 2"
+    "zorvane-level-shot|1|FILE is needed"
+    "zorvane-level-shot|1 out.png 4294967297|FRAMES: '4294967297' is not a whole number"
+    "zorvane-level-shot|1 out.png 1e3|FRAMES: '1e3' is not a whole number"
+    "zorvane-level-shot|1 out.png 0|FRAMES: '0' is not a whole number from 1"
+    "zorvane-level-shot|1 out.png 5 6|unexpected argument '6'"
+    "zorvane-make-textures||FOLDER is needed"
+    "zorvane-make-textures|a b|unexpected argument 'b'"
+)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+for row in "${cases[@]}"; do
+    IFS='|' read -r tool arguments expected <<<"$row"
+    read -r -a words <<<"$arguments"
+    status=0
+    # No display: a tool that got past its arguments by mistake cannot open a window.
+    env -u DISPLAY "$bin/$tool" "${words[@]}" >out.txt 2>err.txt || status=$?
+    lines=$(wc -l <err.txt)
+    if [[ $status -ne 2 || $lines -ne 1 || -s out.txt ]] || ! grep -qF -- "$expected" err.txt; then
+        echo "FAIL: $tool $arguments: status $status, $lines error lines, expected \"$expected\":"
+        sed 's/^/    /' err.txt out.txt
+        failures=$((failures + 1))
+    fi
+done
+
+for tool in zorvane-autoplay zorvane-soak zorvane-level-shot zorvane-make-textures; do
+    status=0
+    env -u DISPLAY "$bin/$tool" --help >out.txt 2>err.txt || status=$?
+    if [[ $status -ne 0 ]] || ! grep -q "^usage: $tool" out.txt || [[ -s err.txt ]]; then
+        echo "FAIL: $tool --help: status $status"
+        failures=$((failures + 1))
+    fi
+done
+
+echo "${#cases[@]} bad arguments and 4 --help runs checked, $failures failed"
+((failures == 0))
