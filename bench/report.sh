@@ -34,7 +34,7 @@ bench=$bench_dir/$(basename "$bench")
 
 if ((smoke)); then
     args=(--benchmark_min_time=0.001 --benchmark_repetitions=2
-        "--benchmark_filter=^BM_(Level|Physics|Draw|Build|Registry/(10|100|1000)$)")
+        "--benchmark_filter=^BM_(Level|Physics|Draw|Build|Registry(Churn|RemoveAll)?/(10|100|1000)(/manual_time)?$)")
 else
     args=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true)
 fi
@@ -70,16 +70,19 @@ with open(path) as f:
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 errors = []
 samples = {}
+fits = {}  # Google Benchmark's complexity fit of a family: {"BigO": entry, "RMS": entry}
 for entry in report["benchmarks"]:
     name = entry["run_name"].replace("/manual_time", "").replace("/real_time", "")
     if entry.get("error_occurred"):
         errors.append(f"{name}: {entry.get('error_message', 'failed')}")
         continue
+    if entry.get("aggregate_name") in ("BigO", "RMS"):
+        fits.setdefault(name, {})[entry["aggregate_name"]] = entry
+        continue
     if entry["run_type"] == "aggregate" and entry.get("aggregate_name") != "median":
         continue
-    if "real_time" not in entry:
-        continue  # the complexity fits
-    samples.setdefault(name, []).append(entry)
+    if "real_time" in entry:
+        samples.setdefault(name, []).append(entry)
 
 def pick(name):
     """The median over the repetitions, or the only run."""
@@ -129,15 +132,46 @@ for level in (1, 2):
              "0", allocs == 0, "(overlay off)")
     print()
 
-print("Registry: create N plain objects, one update pass, clear")
-previous = None
-for n in (10, 100, 1000, 10000, 100000):
-    t = nanoseconds(f"BM_Registry/{n}")
-    if t is None:
-        continue
-    growth = "" if previous is None else f"   x{t / previous[1]:.1f} for x{n // previous[0]} objects"
-    print(f"  N = {n:>6}: {t / 1e3:>10.1f} us, {t / n:>6.1f} ns per object{growth}")
-    previous = (n, t)
+def show_fit(family):
+    """Google Benchmark's least-squares fit of time against N, and its relative RMS error."""
+    fit = fits.get(family, {})
+    big_o, rms = fit.get("BigO"), fit.get("RMS")
+    if big_o is None:
+        print("  complexity fit: missing")
+        return None
+    coefficient = big_o["real_coefficient"] * SCALE[big_o["time_unit"]]
+    error = "missing" if rms is None else f"{rms['rms'] * 100:.0f} %"
+    print(f"  complexity fit: {big_o['big_o']} (coefficient {coefficient:.3g} ns), RMS {error}")
+    return big_o["big_o"]
+
+SIZES = (10, 100, 1000, 10000, 100000)
+def show_sizes(family, per_object):
+    previous = None
+    for n in SIZES:
+        t = nanoseconds(f"{family}/{n}")
+        if t is None:
+            continue
+        growth = "" if previous is None else f"   x{t / previous[1]:.1f} for x{n // previous[0]} objects"
+        each = f", {t / n:>6.1f} ns per object" if per_object else ""
+        print(f"  N = {n:>6}: {t / 1e3:>10.3f} us{each}{growth}")
+        previous = (n, t)
+
+print("Registry: create N plain objects, one update pass, clear (BM_Registry)")
+show_sizes("BM_Registry", True)
+show_fit("BM_Registry")
+
+print("\nRegistry: one create and one remove among N objects of one depth (BM_RegistryChurn)")
+show_sizes("BM_RegistryChurn", False)
+show_fit("BM_RegistryChurn")
+small, large = nanoseconds("BM_RegistryChurn/100"), nanoseconds("BM_RegistryChurn/100000")
+ratio = large / small if small and large else None
+show("churn N=100000 / N=100", None if ratio is None else f"{ratio:.2f}", "<= 3", ratio is not None
+     and ratio <= 3)
+
+print("\nRegistry: N removals among N objects of one depth, newest first (BM_RegistryRemoveAll)")
+show_sizes("BM_RegistryRemoveAll", True)
+big_o = show_fit("BM_RegistryRemoveAll")
+show("RemoveAll fit", big_o, "NlgN", big_o in ("(1)", "lgN", "N", "NlgN"), "(or better)")
 
 if errors:
     print("\nBenchmarks that failed:")

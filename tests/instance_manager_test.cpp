@@ -8,8 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,55 +67,226 @@ void expectNotOwned(const std::function<void()>& call) {
 
 // --- Order ---------------------------------------------------------------------------------
 
+/// A change to the registry, made before the update pass or from an object's update during it.
+struct Change {
+    enum Kind { Move, Detach, Remove, Create } kind;
+    std::string target; ///< the object changed, or the label of the one created
+    int depth = 0;      ///< for Move and Create
+    std::string by{};   ///< made in this object's update during the pass; empty: before it
+};
+
 struct OrderCase {
     const char* title;
     std::vector<std::pair<std::string, int>> created; ///< label and depth, in creation order
-    std::vector<std::string> expected;                ///< update and draw order
+    std::vector<Change> changes;
+    std::vector<std::string> updated;    ///< in the pass
+    std::vector<std::string> destroyed;  ///< before the pass at once, then the deferred ones
+    std::vector<std::string> registered; ///< the objects the changes created, by their onCreate
+    std::vector<std::string> after;      ///< the update and draw order after the pass
     friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.title; }
 };
 
 class RegistryOrder : public Registry, public ::testing::WithParamInterface<OrderCase> {};
 
-TEST_P(RegistryOrder, UpdatesAndDrawsFromHighestDepthAndEqualDepthsInCreationOrder) {
-    for (const auto& [label, depth] : GetParam().created)
-        probe(label, depth);
+TEST_P(RegistryOrder, UpdateDrawRemovalAndRegistrationKeepTheirOrder) {
+    const OrderCase& c = GetParam();
+    std::map<std::string, ProbeObject*> byLabel;
+    for (const auto& [label, depth] : c.created)
+        byLabel[label] = probe(label, depth);
+    // A pass before the changes, as in a running game: the next pass must see them all.
+    objects.update(0.0f);
+    log.clear();
+
+    const auto apply = [&](const Change& change) {
+        switch (change.kind) {
+        case Change::Move:
+            objects.setDepth(*byLabel.at(change.target), change.depth);
+            break;
+        case Change::Detach:
+            objects.detach(*byLabel.at(change.target));
+            break;
+        case Change::Remove:
+            objects.remove(*byLabel.at(change.target));
+            break;
+        case Change::Create:
+            byLabel[change.target] = probe(change.target, change.depth);
+            break;
+        }
+    };
+    bool firstPass = true;
+    for (const Change& change : c.changes) {
+        if (change.by.empty()) {
+            apply(change);
+            continue;
+        }
+        ProbeObject& actor = *byLabel.at(change.by);
+        actor.whenUpdated = [&, change, earlier = actor.whenUpdated] {
+            if (earlier)
+                earlier();
+            if (firstPass)
+                apply(change);
+        };
+    }
 
     objects.update(0.0f);
-    drawAll();
+    firstPass = false;
+    EXPECT_THAT(entries("update"), ElementsAreArray(c.updated));
+    EXPECT_THAT(entries("destroy"), ElementsAreArray(c.destroyed));
+    EXPECT_THAT(entries("create"), ElementsAreArray(c.registered));
 
-    EXPECT_THAT(entries("update"), ElementsAreArray(GetParam().expected));
-    EXPECT_THAT(entries("draw"), ElementsAreArray(GetParam().expected));
+    log.clear();
+    drawAll();
+    objects.update(0.0f);
+    EXPECT_THAT(entries("draw"), ElementsAreArray(c.after));
+    EXPECT_THAT(entries("update"), ElementsAreArray(c.after));
+    // No entry left behind for an object that has gone or moved.
+    EXPECT_EQ(objects.getDepthOrder().size(), c.after.size());
 }
 
+using C = Change;
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryOrder,
     ::testing::Values(
-        OrderCase{"EqualDepths", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}, {"a", "b", "c", "d"}},
-        OrderCase{"Ascending", {{"low", -10}, {"mid", 0}, {"high", 5}}, {"high", "mid", "low"}},
+        OrderCase{"EqualDepths",
+                  {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}},
+                  {},
+                  {"a", "b", "c", "d"},
+                  {},
+                  {},
+                  {"a", "b", "c", "d"}},
+        OrderCase{"Ascending",
+                  {{"low", -10}, {"mid", 0}, {"high", 5}},
+                  {},
+                  {"high", "mid", "low"},
+                  {},
+                  {},
+                  {"high", "mid", "low"}},
         OrderCase{
-            "Mixed",
+            "MixedDepths",
             {{"a0", 0}, {"a5", 5}, {"b0", 0}, {"world", -80000}, {"b5", 5}, {"camera", -100000}},
-            {"a5", "b5", "a0", "b0", "world", "camera"}}),
+            {},
+            {"a5", "b5", "a0", "b0", "world", "camera"},
+            {},
+            {},
+            {"a5", "b5", "a0", "b0", "world", "camera"}},
+        OrderCase{"RemoveOldestAndNewestOfADepth",
+                  {{"a", 0}, {"b", 0}, {"high", 5}, {"c", 0}, {"d", 0}, {"low", -5}},
+                  {{C::Remove, "a"}, {C::Remove, "d"}},
+                  {"high", "b", "c", "low"},
+                  {"a", "d"},
+                  {},
+                  {"high", "b", "c", "low"}},
+        OrderCase{"SetDepthMoves",
+                  {{"a", 0}, {"b", 0}, {"c", 0}, {"d", -3}, {"e", 0}},
+                  {{C::Move, "a", 0}, // its own depth: to the back of it
+                   {C::Move, "e", -3},
+                   {C::Move, "b", 9},
+                   {C::Move, "d", -3}},
+                  {"b", "c", "a", "e", "d"},
+                  {},
+                  {},
+                  {"b", "c", "a", "e", "d"}},
+        OrderCase{"RemoveAMovedOne", // its entry went with it: none is left behind
+                  {{"a", 0}, {"b", 0}, {"c", 0}},
+                  {{C::Move, "b", 7}, {C::Remove, "b"}},
+                  {"a", "c"},
+                  {"b"},
+                  {},
+                  {"a", "c"}},
+        OrderCase{"DetachOldestAndNewestThenRemoveOne",
+                  {{"a", 0}, {"b", 0}, {"c", 0}, {"keys", -1000}},
+                  {{C::Detach, "a"}, {C::Detach, "c"}, {C::Remove, "c"}},
+                  {"b", "keys"},
+                  {"c"},
+                  {},
+                  {"b", "keys"}},
+        OrderCase{"RemovalDuringThePassMostRecentFirst",
+                  {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", -5}},
+                  {{C::Remove, "d", 0, "a"}, // the newest of its depth
+                   {C::Remove, "a", 0, "a"}, // itself, the oldest
+                   {C::Remove, "e", 0, "c"}},
+                  {"a", "b", "c", "d", "e"},
+                  {"e", "a", "d"},
+                  {},
+                  {"b", "c"}},
+        OrderCase{"CreationDuringThePassOldestFirst",
+                  {{"a", 0}, {"b", -5}},
+                  {{C::Create, "x", 10, "a"},
+                   {C::Create, "y", 0, "a"},
+                   {C::Create, "z", 0, "b"},
+                   {C::Create, "w", -5, "b"}},
+                  {"a", "b"},
+                  {},
+                  {"x", "y", "z", "w"},
+                  {"x", "a", "y", "z", "b", "w"}},
+        OrderCase{"RemovalAndCreationInOnePass",
+                  {{"a", 0}, {"b", 0}, {"c", 0}},
+                  {{C::Remove, "c", 0, "b"}, {C::Create, "n", 0, "b"}, {C::Remove, "a", 0, "b"}},
+                  {"a", "b", "c"},
+                  {"a", "c"},
+                  {"n"},
+                  {"b", "n"}}),
     [](const auto& testCase) { return std::string(testCase.param.title); });
 
-TEST_F(Registry, SetDepthMovesARegisteredObjectBehindThoseAlreadyAtTheNewDepth) {
-    ProbeObject* a = probe("a");
-    probe("b");
-    ProbeObject* c = probe("c");
+// Every change erases and inserts entries anywhere among many objects of few depths: the depth
+// order must stay what a plain list built by the rules says, entry for entry.
+TEST_F(Registry, DepthOrderMatchesAPlainListThroughALongRunOfChanges) {
+    std::vector<ProbeObject*> model; // the expected depth order
+    std::vector<ProbeObject*> detached;
+    std::map<const ProbeObject*, std::string> labels;
+    const auto insert = [&](ProbeObject* object) {
+        // After every object of the same or a higher depth.
+        auto place = std::find_if(model.begin(), model.end(), [&](ProbeObject* other) {
+            return other->getDepth() < object->getDepth();
+        });
+        model.insert(place, object);
+    };
+    const auto takeOut = [](std::vector<ProbeObject*>& from, std::size_t index) {
+        ProbeObject* object = from[index];
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(index));
+        return object;
+    };
 
-    objects.setDepth(*a, 0); // same depth: goes to the back of it
-    objects.setDepth(*c, 7);
-    EXPECT_EQ(c->getDepth(), 7);
-    objects.update(0.0f);
-    EXPECT_THAT(entries("update"), ElementsAre("c", "b", "a"));
+    std::mt19937 random(13); // the raw engine's output is fixed by the standard
+    for (int step = 0; step < 600; ++step) {
+        const int depth = static_cast<int>(random() % 3) - 1;
+        const unsigned choice = random() % 10;
+        const std::size_t pick = model.empty() ? 0 : random() % model.size();
+        if (choice < 4 || model.empty()) {
+            std::string label = "o";
+            label += std::to_string(step);
+            ProbeObject* created = probe(label, depth);
+            labels[created] = label;
+            insert(created);
+        } else if (choice < 6) {
+            objects.remove(*takeOut(model, pick));
+        } else if (choice < 7) {
+            ProbeObject* object = takeOut(model, pick);
+            objects.detach(*object);
+            detached.push_back(object);
+        } else if (choice < 8 && !detached.empty()) {
+            objects.remove(*takeOut(detached, random() % detached.size()));
+        } else {
+            ProbeObject* object = takeOut(model, pick);
+            objects.setDepth(*object, depth);
+            insert(object);
+        }
 
-    // The depth order must follow the object to its new depth, or removal leaves a dangling
-    // entry behind that the next pass walks into.
-    objects.remove(*c);
-    log.clear();
-    objects.update(0.0f);
-    EXPECT_THAT(entries("update"), ElementsAre("b", "a"));
-    EXPECT_EQ(objects.getDepthOrder().size(), 2u);
+        std::vector<GameObject*> order;
+        for (const auto& [key, object] : objects.getDepthOrder()) {
+            EXPECT_EQ(key, object->getDepth());
+            order.push_back(object);
+        }
+        ASSERT_THAT(order, ElementsAreArray(model.begin(), model.end())) << "after step " << step;
+        if (step % 50 == 0) { // the pass walks its own copy of the order
+            log.clear();
+            objects.update(0.0f);
+            std::vector<std::string> expected;
+            for (ProbeObject* object : model)
+                expected.push_back(labels.at(object));
+            EXPECT_THAT(entries("update"), ElementsAreArray(expected)) << "after step " << step;
+        }
+    }
 }
 
 TEST_F(Registry, InvisibleObjectIsUpdatedButNotDrawnAndDrawnAgainOnceVisible) {
@@ -250,7 +425,7 @@ TEST_F(Registry, RemovingAnObjectStillQueuedThrowsAndChangesNothing) {
     EXPECT_EQ(objects.getObjects().size(), 2u);
 }
 
-TEST_F(Registry, RemovingAnObjectItDoesNotOwnThrowsAndChangesNothing) {
+TEST_F(Registry, RemovingDetachingOrMovingAnObjectOfAnotherRegistryThrowsAndChangesNothing) {
     probe("mine", 0, "shared");
     InstanceManager other(driver.game());
     ProbeObject* foreign = other.create<ProbeObject>(0, 0, 0, log, "foreign", 0, "shared");
@@ -258,12 +433,17 @@ TEST_F(Registry, RemovingAnObjectItDoesNotOwnThrowsAndChangesNothing) {
 
     expectNotOwned([&] { objects.remove(*foreign); });
     expectNotOwned([&] { objects.remove(loose); });
+    // Its entry lives in the other registry's depth order, which this one must not touch.
+    expectNotOwned([&] { objects.detach(*foreign); });
+    expectNotOwned([&] { objects.setDepth(*foreign, 3); });
+    EXPECT_EQ(foreign->getDepth(), 0);
 
     EXPECT_EQ(objects.getObjects().size(), 1u);
     EXPECT_EQ(objects.getDepthOrder().size(), 1u);
     EXPECT_EQ(objects.findByName("shared").size(), 1u);
     EXPECT_TRUE(foreign->isRegistered());
     EXPECT_EQ(other.getObjects().size(), 1u);
+    EXPECT_EQ(other.getDepthOrder().size(), 1u);
     EXPECT_THAT(entries("destroy"), IsEmpty());
 }
 

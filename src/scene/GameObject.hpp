@@ -5,6 +5,8 @@
 #include <SFML/Graphics/Transformable.hpp>
 #include <SFML/System/NonCopyable.hpp>
 
+#include <functional>
+#include <map>
 #include <string>
 
 namespace sf {
@@ -33,8 +35,6 @@ public:
     void setPersistent(bool value) { persistent = value; }
     Game& getGame() const { return game; }
     bool isRegistered() const { return registered; }
-    /// For the InstanceManager only.
-    void setRegistered(bool value) { registered = value; }
     int getId() const { return id; }
     const std::string& getName() const { return name; }
     /// Greater depths are updated and drawn first. Change it through InstanceManager::setDepth.
@@ -63,6 +63,9 @@ private:
     int id;
     std::string name;
     int depth = 0;
+    // The object's entry in its registry's depth order, valid while it is registered there: the
+    // registry erases it directly instead of searching the objects of the same depth for it.
+    std::multimap<int, GameObject*, std::greater<int>>::iterator depthEntry;
 };
 
 } // namespace gx

@@ -10,7 +10,8 @@ namespace gx {
 
 namespace {
 const InstanceManager::ObjectSet noObjects;
-}
+constexpr const char* NotOwned = "Argument 'object' is not owned by this InstanceManager.";
+} // namespace
 
 InstanceManager::InstanceManager(Game& owner) : game(owner) {}
 
@@ -19,9 +20,10 @@ InstanceManager::~InstanceManager() = default;
 void InstanceManager::add(std::unique_ptr<GameObject> object) {
     GameObject& added = *object;
     objects[added.getId()] = std::move(object);
-    objectsByDepth.emplace(added.getDepth(), &added);
+    // A multimap places a new entry after those already at its depth.
+    added.depthEntry = objectsByDepth.emplace(added.getDepth(), &added);
     updateOrderStale = true;
-    added.setRegistered(true);
+    added.registered = true;
     added.onCreate();
     // Entered in the name index only after onCreate, so an object does not find itself there.
     if (!added.getName().empty())
@@ -29,14 +31,13 @@ void InstanceManager::add(std::unique_ptr<GameObject> object) {
 }
 
 void InstanceManager::remove(GameObject& object) {
-    auto entry = objects.find(object.getId());
-    if (entry == objects.end() || entry->second.get() != &object)
-        throw std::invalid_argument("Argument 'object' is not owned by this InstanceManager.");
+    if (!owns(object))
+        throw std::invalid_argument(NotOwned);
     if (updating) {
         pendingRemovals.push_back(object.getId());
         return;
     }
-    detach(object);
+    detachOwned(object);
     object.onDestroy();
     // onDestroy may have changed the map, so look the entry up again.
     std::unique_ptr<GameObject> owned = std::move(objects[object.getId()]);
@@ -49,9 +50,9 @@ void InstanceManager::remove(GameObject& object) {
 }
 
 void InstanceManager::clear() {
-    // Collected in depth order, so that each removal finds its entry first among its depth's:
-    // in the order of the id map, clearing many objects of one depth would take quadratic time.
-    // Detached objects are in the map only and join at their depth.
+    // Collected in depth order rather than the id map's hash order, so that objects of equal
+    // depth go in the order they are updated, the same in every run. Detached objects are in
+    // the map only and join at their depth.
     std::vector<GameObject*> doomed;
     doomed.reserve(objects.size());
     for (const auto& [depth, object] : objectsByDepth)
@@ -69,21 +70,22 @@ void InstanceManager::clear() {
 }
 
 void InstanceManager::detach(GameObject& object) {
-    if (!object.isRegistered())
-        return;
-    object.setRegistered(false);
-    eraseFromDepthOrder(object);
+    if (object.isRegistered() && !owns(object))
+        throw std::invalid_argument(NotOwned);
+    detachOwned(object);
 }
 
 void InstanceManager::setDepth(GameObject& object, int depth) {
-    if (object.isRegistered()) {
-        eraseFromDepthOrder(object);
+    if (!object.isRegistered()) {
         object.depth = depth;
-        objectsByDepth.emplace(depth, &object);
-        updateOrderStale = true;
-    } else {
-        object.depth = depth;
+        return;
     }
+    if (!owns(object))
+        throw std::invalid_argument(NotOwned);
+    objectsByDepth.erase(object.depthEntry);
+    object.depth = depth;
+    object.depthEntry = objectsByDepth.emplace(depth, &object);
+    updateOrderStale = true;
 }
 
 const InstanceManager::ObjectSet& InstanceManager::findByName(const std::string& name) const {
@@ -121,15 +123,17 @@ void InstanceManager::draw(sf::RenderTarget& target, sf::RenderStates states) co
             target.draw(*object, states);
 }
 
-void InstanceManager::eraseFromDepthOrder(GameObject& object) {
-    auto [first, last] = objectsByDepth.equal_range(object.getDepth());
-    for (auto it = first; it != last; ++it) {
-        if (it->second->getId() == object.getId()) {
-            objectsByDepth.erase(it);
-            updateOrderStale = true;
-            return;
-        }
-    }
+bool InstanceManager::owns(const GameObject& object) const {
+    auto entry = objects.find(object.getId());
+    return entry != objects.end() && entry->second.get() == &object;
+}
+
+void InstanceManager::detachOwned(GameObject& object) {
+    if (!object.isRegistered())
+        return;
+    object.registered = false;
+    objectsByDepth.erase(object.depthEntry);
+    updateOrderStale = true;
 }
 
 void InstanceManager::refreshUpdateOrder() {

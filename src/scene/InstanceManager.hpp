@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -24,6 +25,9 @@ class Game;
 ///
 /// While the update pass runs, creations and removals are queued and carried out when the pass
 /// ends: removals first, most recent request first, then additions, oldest first.
+///
+/// Registration, removal, detach and a depth change each cost O(log n), however many objects
+/// share a depth.
 class InstanceManager : public sf::Drawable, sf::NonCopyable {
 public:
     using ObjectSet = std::unordered_set<GameObject*>;
@@ -46,9 +50,13 @@ public:
     /// Removes every object that is not persistent, highest depth first.
     void clear();
     /// Takes a registered object out of the update and draw order; it stays owned and named.
+    /// Does nothing to an object that is not registered. Throws std::invalid_argument, changing
+    /// nothing, for an object registered in another registry.
     void detach(GameObject& object);
-    /// Moves an object within the depth order, after the objects already at that depth.
-    /// Must not be used on a registered object during the update pass.
+    /// Moves a registered object within the depth order, after the objects already at that
+    /// depth; an object not registered only takes the depth. Throws std::invalid_argument,
+    /// changing nothing, for an object registered in another registry. Must not be used on a
+    /// registered object during the update pass.
     void setDepth(GameObject& object, int depth);
     /// The registered objects with that name; an empty set if there are none.
     const ObjectSet& findByName(const std::string& name) const;
@@ -69,7 +77,11 @@ protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
-    void eraseFromDepthOrder(GameObject& object);
+    static_assert(std::is_same_v<decltype(GameObject::depthEntry), DepthOrder::iterator>);
+
+    bool owns(const GameObject& object) const;
+    /// detach for an object known to be this registry's.
+    void detachOwned(GameObject& object);
     void refreshUpdateOrder();
 
     std::unordered_map<int, std::unique_ptr<GameObject>> objects;
@@ -93,7 +105,7 @@ T* InstanceManager::create(float x, float y, float rotation, Args&&... args) {
     object->setRotation(rotation);
     T* result = object.get();
     if (updating) {
-        object->setRegistered(false);
+        object->registered = false;
         pendingAdditions.push_back(std::move(object));
     } else {
         add(std::move(object));
