@@ -198,6 +198,12 @@ protected:
                 GetParam().breakKey(root / "Assets" / "Textures" / "Key.png");
         }
         fs::current_path(root / "run");
+        // The game also looks beside its executable, which is the test's: there stands a folder
+        // that does not exist either, so that no folder holds the textures.
+        if (!GetParam().copied)
+            game().getResourceManager().setTextureFolders(
+                {ResourceManager::TextureFolder,
+                 (root / "beside-the-game" / "Textures/").string()});
     }
     void TearDown() override {
         fs::current_path(home);
@@ -231,6 +237,7 @@ protected:
 // everything else plays and draws as ever.
 TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
     const bool keyIntact = GetParam().copied && !GetParam().breakKey;
+    ::testing::internal::CaptureStderr();
     for (int level : {1, 2}) {
         SCOPED_TRACE("level " + std::to_string(level));
         enter(level);
@@ -251,6 +258,18 @@ TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
         const bool intact = GetParam().copied && (keyIntact || std::string(name) != "Key.png");
         EXPECT_EQ(resources.getTexture(name)->getSize() != sf::Vector2u(0, 0), intact) << name;
     }
+    // With no texture folder at all, one line says so and names each folder tried; a broken
+    // file in a folder that is there is SFML's to report.
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (std::size_t at = said.find("plays without textures"); at != std::string::npos;
+         at = said.find("plays without textures", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, GetParam().copied ? 0u : 1u) << said;
+    if (!GetParam().copied) {
+        EXPECT_THAT(said, ::testing::HasSubstr("\"" + ResourceManager::TextureFolder + "\""));
+        EXPECT_THAT(said, ::testing::HasSubstr("beside-the-game/Textures/"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Broken, Assets, ::testing::ValuesIn(assetCases),
@@ -266,8 +285,9 @@ struct FrameTimeCase {
 
 class FrameTimes : public Hostile, public ::testing::WithParamInterface<FrameTimeCase> {};
 
-// The frame time goes to the physics as it is. A frame of zero time moves nothing; a long one
-// moves the ball at most Box2D's 2 m in each of the frame's two steps, and never through a wall.
+// The frame time goes to the physics as it is (up to 180 s; long_frame_test.cpp takes longer
+// ones). A frame of zero time moves nothing; a long one moves the ball at most Box2D's 2 m in each
+// of the frame's two steps, and never through a wall.
 TEST_P(FrameTimes, NeitherFreezeNorFlingTheBall) {
     const FrameTimeCase& c = GetParam();
     enter(c.level);

@@ -1,18 +1,61 @@
 #include "app/ResourceManager.hpp"
 
+#include "app/Platform.hpp"
+
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Texture.hpp>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace gx {
 
 const std::string ResourceManager::TextureFolder = "../Assets/Textures/";
 const std::string ResourceManager::FontFolder = "../Assets/Fonts/";
 const std::string ResourceManager::SoundFolder = "../Assets/Sounds/";
+const std::string ResourceManager::InstalledTextureFolder =
+    "../../../share/games/kplx-zorvane/Assets/Textures/";
 
-ResourceManager::ResourceManager() = default;
+ResourceManager::ResourceManager() : textureFolders(defaultTextureFolders()) {}
 
 ResourceManager::~ResourceManager() = default;
+
+std::vector<std::string> ResourceManager::defaultTextureFolders() {
+    std::vector<std::string> folders{TextureFolder};
+    const std::filesystem::path executable = executableFolder();
+    if (!executable.empty())
+        for (const std::string& beside : {TextureFolder, InstalledTextureFolder})
+            folders.push_back((executable / beside).lexically_normal().string());
+    return folders;
+}
+
+void ResourceManager::setTextureFolders(std::vector<std::string> folders) {
+    textureFolders = std::move(folders);
+}
+
+std::string ResourceManager::textureFolder() {
+    if (textureFolders.empty())
+        return TextureFolder;
+    // Asked for each file, as the working directory's folder always was. A folder that exists is
+    // used even when a file in it is broken or missing: that file gives an empty texture, as ever.
+    for (const std::string& folder : textureFolders) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error))
+            return folder;
+    }
+    if (!reportedNoFolder) {
+        reportedNoFolder = true;
+        std::error_code error;
+        const std::string here = std::filesystem::current_path(error).string();
+        std::string tried =
+            "\"" + textureFolders.front() + "\" (from the working directory \"" + here + "\")";
+        for (std::size_t i = 1; i < textureFolders.size(); ++i)
+            tried += (i + 1 < textureFolders.size() ? ", \"" : " or \"") + textureFolders[i] + "\"";
+        std::fprintf(stderr, "KPLX Zorvane plays without textures: no folder %s\n", tried.c_str());
+    }
+    return textureFolders.front();
+}
 
 sf::Texture* ResourceManager::getTexture(std::string name) {
     auto cached = textures.find(name);
@@ -23,7 +66,7 @@ sf::Texture* ResourceManager::getTexture(std::string name) {
     ++textureLoads;
     // A failed load is cached too: the game goes on drawing without the image, and the file
     // is not tried again every time an object asks for it.
-    texture->loadFromFile(TextureFolder + name, sf::IntRect(0, 0, 0, 0));
+    texture->loadFromFile(textureFolder() + name, sf::IntRect(0, 0, 0, 0));
     sf::Texture* result = texture.get();
     textures.emplace(std::move(name), std::move(texture));
     return result;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace sf {
 class Font;
@@ -18,11 +19,15 @@ namespace gx {
 /// Game, so every object that needs an image shares one texture.
 ///
 /// Folders are relative to the working directory: the game runs from build/, beside Assets/.
+/// Started from elsewhere, it finds its textures beside its own executable: in Assets/ of its
+/// build folder's parent, or where its installation puts them.
 class ResourceManager : sf::NonCopyable {
 public:
     static const std::string TextureFolder; ///< "../Assets/Textures/"
-    static const std::string FontFolder;    ///< "../Assets/Fonts/" (TrueType files)
-    static const std::string SoundFolder;   ///< "../Assets/Sounds/"
+    /// The texture folder of an installed game, from the folder its executable lies in.
+    static const std::string InstalledTextureFolder; ///< "../../../share/games/kplx-zorvane/..."
+    static const std::string FontFolder;             ///< "../Assets/Fonts/" (TrueType files)
+    static const std::string SoundFolder;            ///< "../Assets/Sounds/"
 
     ResourceManager();
     ~ResourceManager();
@@ -36,12 +41,25 @@ public:
     /// How many files this manager has tried to read, for checks of the cache.
     int getTextureLoadCount() const { return textureLoads; }
 
+    /// Where textures are looked for, in order: TextureFolder, then the build folder's and the
+    /// installation's texture folders found from the executable's location.
+    static std::vector<std::string> defaultTextureFolders();
+    /// Makes later loads look in these folders instead (each ending in a separator). Each load
+    /// reads from the first of them that exists; when none does, from the first, and the first
+    /// such load says so on the error stream in one line naming them all.
+    void setTextureFolders(std::vector<std::string> folders);
+
 private:
+    /// The folder the next texture is read from.
+    std::string textureFolder();
+
     // Declaration order is the reverse of destruction order: sound buffers go first.
     std::unordered_map<std::string, std::unique_ptr<sf::Font>> fonts;
     std::unordered_map<std::string, std::unique_ptr<sf::Texture>> textures;
     std::unordered_map<std::string, std::unique_ptr<sf::SoundBuffer>> soundBuffers;
     int textureLoads = 0;
+    std::vector<std::string> textureFolders;
+    bool reportedNoFolder = false;
 };
 
 } // namespace gx

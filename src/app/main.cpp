@@ -1,12 +1,20 @@
 #include "app/DefaultBindings.hpp"
 #include "app/Game.hpp"
+#include "app/Platform.hpp"
 #include "app/Window.hpp"
 #include "input/Input.hpp"
 #include "levels/SceneLevel1.hpp"
 
 #include <SFML/System/Clock.hpp>
 
+#include <cstdio>
+
 int main(int /*argc*/, char** /*argv*/) {
+    // Without a display it can use, SFML aborts or crashes in creating the window; say why.
+    if (const auto problem = gx::displayProblem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 1;
+    }
     auto window = gx::createGameWindow();
     window->setFramerateLimit(60);
     sf::RenderWindow& shown = *window;

@@ -7,11 +7,24 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <box2d/b2_common.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gx {
+
+namespace {
+// Box2D moves a body at most b2_maxTranslation (2 m) in one step, so a step of dt seconds
+// leaves a moving body at most 2 / dt m/s. Past b2_maxTranslation / b2_linearSleepTolerance
+// (200 s) that is below the speed under which Box2D lets a body sleep, and a step that long
+// puts the ball to sleep in flight, after moving it but before its continuous collision: it
+// hangs in mid-air or lies under the ground. Frames up to 180 s step as they are; longer ones
+// step as 180 s, where a ball in flight keeps at least 2 / 180 = 0.011 m/s, 11 % above the
+// tolerance, far more than rounding can take away.
+static_assert(SceneLevel::MaxFrameTime * b2_linearSleepTolerance < 0.95f * b2_maxTranslation);
+} // namespace
 
 SceneLevel::SceneLevel(Game& owner) : Scene(SceneKind::Level, owner) {}
 
@@ -21,6 +34,7 @@ void SceneLevel::handleEvent(const sf::Event& event) {
 }
 
 void SceneLevel::update(float dt) {
+    dt = std::min(dt, MaxFrameTime);
     if (world)
         world->Step(dt, ObjectWorld::VelocityIterations, ObjectWorld::PositionIterations);
     getGame().getInstanceManager().update(dt);

@@ -24,7 +24,12 @@ public:
 
     /// Closes the window on its close event; ignores everything else.
     void handleEvent(const sf::Event& event) override;
-    /// One physics step, then the object update pass (whose ObjectWorld steps once more).
+    /// The longest frame time the level is stepped with (seconds); see update.
+    static constexpr float MaxFrameTime = 180.0f;
+
+    /// One physics step, then the object update pass (whose ObjectWorld steps once more), both
+    /// with the frame time dt. A frame longer than MaxFrameTime, as after the game was stopped
+    /// and resumed, steps the level as a frame of MaxFrameTime.
     void update(float dt) override;
     void onExit() override;
 

@@ -5,6 +5,7 @@
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Graphics/View.hpp>
 
@@ -17,6 +18,11 @@ namespace gx::autoplay {
 namespace {
 
 const sf::Color PathColour(255, 150, 0);
+/// The path before the leg a map is about: there, but out of the way.
+const sf::Color EarlierPathColour(120, 75, 20);
+const sf::Color GoalColour(255, 255, 0);
+const sf::Color GoalFill(255, 255, 0, 70);
+constexpr float GoalOutline = 2.0f;  // map pixels
 constexpr float PathWidth = 3.0f;    // map pixels
 constexpr float BadgeRadius = 13.0f; // map pixels
 constexpr float DigitHeight = 14.0f; // map pixels
@@ -91,6 +97,9 @@ void LevelMap::capture(const Game& game, unsigned width) {
     // object, in metres mapped to the level's pixels.
     target.draw(*level);
     target.setView(target.getDefaultView());
+    target.display();
+    if (!picture.loadFromImage(target.getTexture().copyToImage()))
+        throw std::runtime_error("Cannot keep the map's level picture.");
     ready = true;
 }
 
@@ -98,19 +107,37 @@ sf::Vector2f LevelMap::toMap(b2Vec2 metres) const {
     return toPixels(metres, levelHeight) * scale;
 }
 
-sf::Image LevelMap::compose(const std::vector<b2Vec2>& path, const std::vector<Pickup>& pickups) {
+sf::Image LevelMap::compose(const std::vector<b2Vec2>& path, const std::vector<Pickup>& pickups,
+                            const LegFocus* focus) {
     if (!ready)
         throw std::logic_error("Capture the level before composing its map.");
+    target.clear();
+    target.draw(sf::Sprite(picture));
+
+    if (focus) {
+        const sf::Vector2f corner = toMap({focus->goalMin.x, focus->goalMax.y});
+        const sf::Vector2f size = toMap({focus->goalMax.x, focus->goalMin.y}) - corner;
+        sf::RectangleShape goal(size);
+        goal.setPosition(corner);
+        goal.setFillColor(GoalFill);
+        goal.setOutlineColor(GoalColour);
+        goal.setOutlineThickness(GoalOutline);
+        target.draw(goal);
+    }
+
+    const std::size_t legFrom = focus ? focus->legFrom : 0;
     sf::VertexArray line(sf::Quads);
     sf::Vector2f last;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const sf::Vector2f point = toMap(path[i]);
         const sf::Vector2f d = point - last;
-        // Points closer than a pixel add nothing but overdraw.
-        if (i > 0 && d.x * d.x + d.y * d.y < 1.0f && i + 1 < path.size())
+        // Points closer than a pixel add nothing but overdraw; the leg's first one is kept, so
+        // that its part of the path starts where the leg did.
+        if (i > 0 && d.x * d.x + d.y * d.y < 1.0f && i + 1 < path.size() && i != legFrom)
             continue;
         if (i > 0)
-            addThickLine(line, last, point, PathWidth, PathColour);
+            addThickLine(line, last, point, PathWidth,
+                         i > legFrom ? PathColour : EarlierPathColour);
         last = point;
     }
     target.draw(line);

@@ -38,28 +38,33 @@ public:
         bool complete = false;
     };
 
-    /// Searches the level's legs in order, at most `legLimit` of them, and stops at the first
-    /// leg that none of its trials reaches.
+    /// Searches the level's legs in order, at most `legLimit` of them. When no trial reaches a
+    /// leg's goal, the leg before is found again another way, at most twice for each leg; then
+    /// the search stops there.
     Found run(int trialsPerLeg = 480, int legLimit = 1000);
 
     const Stats& getStats() const { return stats; }
 
 private:
-    /// Hold a direction for some frames, tapping Jump in the first one if asked, and hopping
-    /// all along if asked.
-    struct Step {
-        std::int8_t dir;
-        int frames;
-        bool jump;
-        bool hop = false;
+    /// How the search of one leg ended.
+    struct LegOutcome {
+        /// The leg's moves, hops still intents, when a trial reached the goal.
+        std::optional<Moves> moves;
+        /// Where the ball was at the end of those moves.
+        b2Vec2 end{0.0f, 0.0f};
+        /// The least distance from the goal that any trial came to, in metres.
+        float closest = 0.0f;
     };
-    using Plan = std::vector<Step>;
 
-    static float score(const TrialResult& result);
-    static std::vector<Plan> simplePlans(int towards);
-    Plan randomPlan(int towards);
-    Plan mutate(const Plan& plan);
-    static Moves expand(const Plan& plan, int frames);
+    /// Tries batches of plans for one leg from the end of `prefix` until one reaches the goal
+    /// at an end that is not one of `deadEnds`, or `trialsPerLeg` trials have been spent.
+    LegOutcome findLeg(const Goal& goal, const Moves& prefix, const std::vector<b2Vec2>& deadEnds,
+                       int trialsPerLeg);
+
+    /// Plays one batch of tries of a leg after `prefix` and counts them; throws
+    /// std::runtime_error when a replay of the prefix ended elsewhere than at `prefixEnd`.
+    std::vector<TrialResult> playBatch(const Moves& prefix, const std::vector<Moves>& tries,
+                                       const Goal& goal, b2Vec2 prefixEnd);
 
     TrialPool& trials;
     int level;

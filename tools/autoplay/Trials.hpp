@@ -4,6 +4,7 @@
 
 #include <box2d/b2_math.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct Box {
     float distance(b2Vec2 p) const;
 };
 
+/// The speed limit of a goal that any speed will do for.
+inline constexpr float NoSpeedLimit = std::numeric_limits<float>::infinity();
+
 /// One leg of a route: where the ball has to get to next.
 struct Goal {
     std::string what;
@@ -26,7 +30,7 @@ struct Goal {
     /// ...with at least this many of the level's keys collected...
     int keys = 0;
     /// ...and no faster than this, in m/s.
-    float maxSpeed = 1e9f;
+    float maxSpeed = NoSpeedLimit;
     /// The leg is over when the level's exit has been reached instead.
     bool exit = false;
     /// The most frames the leg may take.

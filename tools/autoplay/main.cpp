@@ -4,6 +4,7 @@
 #include "LevelMap.hpp"
 #include "Moves.hpp"
 #include "Search.hpp"
+#include "Walkthrough.hpp"
 #include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "levels/LevelRegistry.hpp"
@@ -27,7 +28,7 @@ namespace {
 const char* const Usage =
     "usage: zorvane-autoplay [--level 1|2|both] [--watch] [--search] [--replay FILE]\n"
     "                        [--record FILE] [--map FILE] [--seed N] [--jobs N]\n"
-    "                        [--trials N] [--legs N]\n"
+    "                        [--trials N] [--legs N] [--walkthrough DIR]\n"
     "Plays the levels through the game's own input and prints one line per completed level.\n"
     "  --level     which level to play (default: both, level 1 then level 2)\n"
     "  --watch     play at 60 frames per second in a visible window\n"
@@ -39,6 +40,7 @@ const char* const Usage =
     "  --jobs      games the search plays at once, each in a process of its own (default 4)\n"
     "  --trials    most trials the search spends on one leg of a route (default 480)\n"
     "  --legs      search only the first N legs of each route, then play what was found\n"
+    "  --walkthrough  play the replays and draw a map of each leg of the route into DIR\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
     "are played.\n";
 
@@ -56,6 +58,7 @@ struct Options {
     std::string replay = DefaultReplays;
     std::string record;
     std::string map;
+    std::string walkthrough;
     std::uint32_t seed = 1;
     int jobs = 4;
     int trialsPerLeg = 480;
@@ -80,6 +83,7 @@ std::variant<Options, int> parse(int argc, char** argv) {
         .text("replay", options.replay)
         .text("record", options.record)
         .text("map", options.map)
+        .text("walkthrough", options.walkthrough)
         .number("seed", options.seed)
         .number("jobs", options.jobs, 0, MaxJobs)
         .number("trials", options.trialsPerLeg, 1, MaxTrialsPerLeg)
@@ -169,6 +173,24 @@ bool sceneIsLevel(const Game& game, int level) {
     return levelNumber(scene) == level;
 }
 
+/// Draws the walkthrough's pictures from the replays, each level from a fresh start.
+int walkthrough(const Options& options) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    int status = 0;
+    for (const int level : options.levels) {
+        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        if (!replay)
+            return 1;
+        if (!drawWalkthrough(driver, level, *replay, options.walkthrough, std::cout)) {
+            std::cerr << "level " << level
+                      << ": the replay does not reach every goal of the route in order\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
 int run(const Options& options, TrialPool* trials) {
     // One game from the start, as a person would play it. Each level's moves are decided (or
     // read) when the level comes; a search plays on games of its own meanwhile.
@@ -253,5 +275,7 @@ int main(int argc, char** argv) {
         std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
         return 2;
     }
+    if (!options->walkthrough.empty())
+        return gx::autoplay::walkthrough(*options);
     return gx::autoplay::run(*options, trials.get());
 }

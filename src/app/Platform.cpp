@@ -1,0 +1,214 @@
+#include "app/Platform.hpp"
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <vector>
+
+namespace gx {
+
+std::filesystem::path executableFolder() {
+    std::vector<wchar_t> name(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size())
+            return std::filesystem::path(std::wstring(name.data(), length)).parent_path();
+        name.resize(name.size() * 2);
+    }
+}
+
+std::optional<std::string> displayProblem() {
+    return std::nullopt;
+}
+
+} // namespace gx
+
+#else
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace gx {
+
+std::filesystem::path executableFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+namespace {
+
+/// The Xlib and GLX calls the check makes, looked up in the libraries SFML's window module has
+/// already loaded: the game itself links neither.
+struct XCalls {
+    decltype(&XOpenDisplay) openDisplay;
+    decltype(&XCloseDisplay) closeDisplay;
+    decltype(&XSetErrorHandler) setErrorHandler;
+    decltype(&XSync) sync;
+    decltype(&XGetVisualInfo) getVisualInfo;
+    decltype(&XFree) free;
+    decltype(&XCreateColormap) createColormap;
+    decltype(&XFreeColormap) freeColormap;
+    decltype(&XCreateWindow) createWindow;
+    decltype(&XDestroyWindow) destroyWindow;
+    decltype(&glXQueryExtension) queryExtension;
+    decltype(&glXGetConfig) getConfig;
+    decltype(&glXCreateContext) createContext;
+    decltype(&glXMakeCurrent) makeCurrent;
+    decltype(&glXDestroyContext) destroyContext;
+
+    /// False when a library or a call is missing; there is nothing to check with then.
+    bool load() {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOLOAD | RTLD_LAZY);
+        void* gl = dlopen("libGL.so.1", RTLD_NOLOAD | RTLD_LAZY);
+        bool complete = x11 && gl;
+        const auto find = [&complete](void* library, auto& call, const char* name) {
+            call = library ? reinterpret_cast<std::remove_reference_t<decltype(call)>>(
+                                 dlsym(library, name))
+                           : nullptr;
+            complete = complete && call;
+        };
+        find(x11, openDisplay, "XOpenDisplay");
+        find(x11, closeDisplay, "XCloseDisplay");
+        find(x11, setErrorHandler, "XSetErrorHandler");
+        find(x11, sync, "XSync");
+        find(x11, getVisualInfo, "XGetVisualInfo");
+        find(x11, free, "XFree");
+        find(x11, createColormap, "XCreateColormap");
+        find(x11, freeColormap, "XFreeColormap");
+        find(x11, createWindow, "XCreateWindow");
+        find(x11, destroyWindow, "XDestroyWindow");
+        find(gl, queryExtension, "glXQueryExtension");
+        find(gl, getConfig, "glXGetConfig");
+        find(gl, createContext, "glXCreateContext");
+        find(gl, makeCurrent, "glXMakeCurrent");
+        find(gl, destroyContext, "glXDestroyContext");
+        // Both stay loaded by SFML; these handles only counted them once more.
+        if (x11)
+            dlclose(x11);
+        if (gl)
+            dlclose(gl);
+        return complete;
+    }
+};
+
+bool xErrorSeen = false;
+
+int noteXError(Display*, XErrorEvent*) {
+    xErrorSeen = true;
+    return 0;
+}
+
+/// The visual SFML 2.5 chooses for a window of 32 bits per pixel with no depth or stencil
+/// buffer and antialiasing 8: the double-buffered one closest to that, where having less than
+/// asked weighs far more than having more. Null visual when none is double-buffered.
+XVisualInfo sfmlVisual(const XCalls& x, Display* display) {
+    constexpr int BitsPerPixel = 32, DepthBits = 0, StencilBits = 0, Antialiasing = 8;
+    const auto weigh = [](int wanted, int got) {
+        const int difference = wanted - got;
+        return std::abs(difference > 0 ? difference * 100000 : difference);
+    };
+    XVisualInfo best{};
+    int count = 0;
+    XVisualInfo* visuals = x.getVisualInfo(display, 0, nullptr, &count);
+    if (!visuals)
+        return best;
+    int bestScore = 0x7FFFFFFF;
+    for (int i = 0; i < count; ++i) {
+        const auto config = [&](int attribute) {
+            int value = 0;
+            return x.getConfig(display, &visuals[i], attribute, &value) == 0 ? value : 0;
+        };
+        if (!config(GLX_DOUBLEBUFFER))
+            continue;
+        const int color = config(GLX_RED_SIZE) + config(GLX_GREEN_SIZE) + config(GLX_BLUE_SIZE) +
+                          config(GLX_ALPHA_SIZE);
+        const int samples = config(GLX_SAMPLE_BUFFERS_ARB) ? config(GLX_SAMPLES_ARB) : 0;
+        const int score = weigh(BitsPerPixel, color) + weigh(DepthBits, config(GLX_DEPTH_SIZE)) +
+                          weigh(StencilBits, config(GLX_STENCIL_SIZE)) +
+                          weigh(Antialiasing, samples);
+        if (score < bestScore) {
+            bestScore = score;
+            best = visuals[i];
+        }
+    }
+    x.free(visuals);
+    return best;
+}
+
+/// Whether a window of that visual takes an OpenGL context, made as SFML makes its own: the
+/// window with a colormap of the visual and no border, the context direct.
+bool contextWorks(const XCalls& x, Display* display, XVisualInfo& visual) {
+    const Window root = RootWindow(display, visual.screen);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = x.createColormap(display, root, visual.visual, AllocNone);
+    attributes.event_mask = 0;
+    attributes.override_redirect = False;
+    const Window window =
+        x.createWindow(display, root, 0, 0, 1, 1, 0, visual.depth, InputOutput, visual.visual,
+                       CWEventMask | CWOverrideRedirect | CWColormap, &attributes);
+    x.sync(display, False);
+    bool works = !xErrorSeen;
+    if (works) {
+        GLXContext context = x.createContext(display, &visual, nullptr, True);
+        x.sync(display, False);
+        works = context && !xErrorSeen && x.makeCurrent(display, window, context);
+        x.sync(display, False);
+        works = works && !xErrorSeen;
+        if (context) {
+            x.makeCurrent(display, None, nullptr);
+            x.destroyContext(display, context);
+        }
+    }
+    x.destroyWindow(display, window);
+    x.freeColormap(display, attributes.colormap);
+    x.sync(display, False);
+    return works;
+}
+
+} // namespace
+
+std::optional<std::string> displayProblem() {
+    XCalls x{};
+    if (!x.load())
+        return std::nullopt; // SFML could not have been loaded either: nothing to say here
+    const char* variable = std::getenv("DISPLAY");
+    const std::string name = variable ? variable : "";
+    const std::string prefix = "KPLX Zorvane cannot show its window: ";
+    if (name.empty())
+        return prefix + "no X display to open, DISPLAY is not set";
+    Display* display = x.openDisplay(nullptr);
+    if (!display)
+        return prefix + "cannot open the X display \"" + name +
+               "\" (not running, or not open to this user)";
+
+    std::optional<std::string> problem;
+    int errorBase = 0, eventBase = 0;
+    if (!x.queryExtension(display, &errorBase, &eventBase)) {
+        problem = prefix + "the X display \"" + name + "\" has no OpenGL (GLX)";
+    } else {
+        xErrorSeen = false;
+        const auto previous = x.setErrorHandler(noteXError);
+        XVisualInfo visual = sfmlVisual(x, display);
+        if (!visual.visual || !contextWorks(x, display, visual))
+            problem = prefix + "the X display \"" + name + "\" offers no usable OpenGL visual";
+        x.setErrorHandler(previous);
+    }
+    x.closeDisplay(display);
+    return problem;
+}
+
+} // namespace gx
+
+#endif

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real game where it cannot show its window: no DISPLAY, a display that does not exist, and
+# virtual displays that give it no OpenGL to draw with (no GLX extension, 8 or 16 bits per pixel,
+# indirect rendering, which this X server refuses). Each time it prints one line saying why,
+# naming the display it tried, and exits with status 1: no abort, no crash, no raw X error.
+#
+# Usage: display_e2e.sh GAME   (needs Xvfb and xauth, as ./test.sh does; no display of its own)
+set -euo pipefail
+
+game=$1
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# The sanitizer build preloads its runtime into every process of a test; only the game is built
+# for it, so the virtual display and the shell's helpers run without it.
+runtime=${LD_PRELOAD:-}
+unset LD_PRELOAD
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# Runs the game with the given environment changes; leaves its status in $status and what it
+# printed in $out/err.
+run_game() {
+    status=0
+    env "$@" LD_PRELOAD="$runtime" timeout 20 "$game" >"$out/log" 2>"$out/err" || status=$?
+}
+
+# The game's output is one line with that text, and its status 1.
+expect_one_line() {
+    local case=$1 text=$2 lines
+    lines=$(wc -l <"$out/err")
+    [[ $status -eq 1 ]] || fail "$case: exit status $status, expected 1; it printed: $(cat "$out/err")"
+    [[ $lines -eq 1 ]] || fail "$case: $lines lines, expected one: $(cat "$out/err")"
+    grep -qF -- "$text" "$out/err" || fail "$case: '$(cat "$out/err")' does not say '$text'"
+    echo "$case: $(cat "$out/err")"
+}
+
+run_game -u DISPLAY
+expect_one_line "no DISPLAY" "DISPLAY is not set"
+
+# A display number no server listens on: the first free one from 90 up.
+number=90
+while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
+    number=$((number + 1))
+done
+run_game DISPLAY=:$number
+expect_one_line "display :$number that does not exist" "\":$number\""
+
+# On a virtual display started for the case. xvfb-run now and then fails to bring its display
+# up, or to clean up after it; the game's display and status go through a file of their own, so
+# that neither is taken for the game's status 1, and only a run that never got to the game is
+# tried again.
+on_virtual_display() {
+    local screen=$1 marker="$out/marker" attempt
+    shift
+    for attempt in 1 2; do
+        rm -f "$marker"
+        xvfb-run -a -s "$screen" bash -c \
+            'xdpyinfo >/dev/null 2>&1 || exit 1
+             status=0; env "${@:2}" || status=$?
+             echo "$DISPLAY $status" >"$1"' \
+            - "$marker" "$@" LD_PRELOAD="$runtime" timeout 20 "$game" >"$out/log" 2>"$out/err" ||
+            true
+        if [[ -s $marker ]]; then
+            read -r display status <"$marker"
+            return
+        fi
+        echo "The virtual display did not start (attempt $attempt)." >&2
+    done
+    fail "no virtual display for '$screen'"
+}
+
+cases=(
+    "no GLX extension|-screen 0 800x600x24 -extension GLX|has no OpenGL"
+    "8 bits per pixel|-screen 0 800x600x8|has no OpenGL"
+    "16 bits per pixel|-screen 0 800x600x16|no usable OpenGL visual"
+    "indirect rendering|-screen 0 800x600x24|no usable OpenGL visual|LIBGL_ALWAYS_INDIRECT=1"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r name screen text environment <<<"$row"
+    on_virtual_display "$screen" ${environment:+"$environment"}
+    expect_one_line "$name" "\"$display\""
+    grep -qF -- "$text" "$out/err" || fail "$name: '$(cat "$out/err")' does not say '$text'"
+done

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Moves.hpp"
+
+#include <iosfwd>
+#include <string>
+
+namespace gx::autoplay {
+
+/// Plays a level's replay from a fresh level and draws one map per leg of the level's route
+/// into the folder `dir` (made if missing), named level<N>-leg<NN>.png: the level as it looked
+/// when the leg began, the path so far with the leg's own part brighter, the keys collected so
+/// far, and the leg's goal boxed. Writes one line per leg to `out`: its frames and key events.
+/// Returns whether every leg's goal was reached, in order, before the level ended.
+bool drawWalkthrough(FrameDriver& driver, int level, const Replay& replay, const std::string& dir,
+                     std::ostream& out);
+
+} // namespace gx::autoplay
