@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The installed game, started as a player would: `cmake --install` into a fresh prefix, then the
-# launcher from an unrelated working directory. Its window "KPLX Zorvane" is 800 x 600 and shows
-# Level 1 with its textures: holding D rolls the ball into the valley, up against the red doors
-# of the locked magenta key, and the key's texture (several hundred pixels in many shades of
-# magenta; the ball's blended radius line gives a few dozen at most) must be on the screen. The
-# close request then ends the game with status 0.
+# launcher from an unrelated working directory. The game runs in the installed Assets folder; its
+# window "KPLX Zorvane" is 800 x 600 and shows Level 1 with its textures: holding D rolls the
+# ball into the valley, up against the red doors of the locked magenta key, and the key's texture
+# (several hundred pixels in many shades of magenta; the ball's blended radius line gives a few
+# dozen at most) must be on the screen. The close request then ends the game with status 0.
 #
 # Usage: launcher_e2e.sh BUILD_DIR XPROBE
 set -euo pipefail
@@ -29,6 +29,11 @@ pid=$!
 found=$("$probe" find "$title" 10) || fail "no window titled '$title' within 10 s"
 size=${found##* }
 [[ $size == 800x600 ]] || fail "window is $size, expected 800x600"
+# The launcher execs the game in the installed Assets folder, where ../Assets/Textures/ holds the
+# textures. (The game would also find them beside its executable; this checks the launcher.)
+assets=$(readlink -f "$work/prefix/share/games/kplx-zorvane/Assets")
+cwd=$(readlink -f "/proc/$pid/cwd") || fail "cannot read the game's working directory"
+[[ $cwd == "$assets" ]] || fail "the game runs in $cwd, expected $assets"
 
 sleep 1 # the ball settles on the ground
 "$probe" key "$title" down d || fail "could not press D"
