@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -248,8 +249,8 @@ TEST_F(PlayerTest, HoldingJumpJumpsOnceAndOnlyANewPressJumpsAgain) {
 
 // --- Jump: a second tap, in the game's own levels -------------------------------------------
 
-// One frame after a take-off from flat ground the ball's centre is 0.84 m up, beyond the rays'
-// 0.8 m, so a second tap finds nothing and changes nothing. It counts only where the ground
+// One frame after a take-off from flat ground the ball's centre is 0.83 m above it, beyond the
+// rays' 0.8 m, so a second tap finds nothing and changes nothing. It counts only where the ground
 // keeps up with the ball for that frame: a step the ball rolls onto, or a bounce pad's plate
 // still pushing up. Then it cuts the rise to 3 m/s and adds the impulse again.
 struct SecondTapCase {

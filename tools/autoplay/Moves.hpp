@@ -57,9 +57,9 @@ inline void appendEvents(std::vector<ReplayEvent>& events, int frame, Move befor
 ///
 /// A hop taps Jump twice in a row: the first tap lifts the ball off the ground at up to
 /// 3 + 10.2 m/s. Off flat ground the second tap, in the next frame, does nothing: the ball's
-/// centre is 0.84 m up by then, beyond the 0.8 m reach of the ground test. It counts only where
-/// the ground keeps up with the ball for that frame, on a step the ball rolls onto or a bounce
-/// pad's plate still pushing up; there it cuts the rise to 3 m/s and adds the impulse again,
+/// centre is 0.83 m above the ground by then, beyond the 0.8 m reach of the ground test. It counts
+/// only where the ground keeps up with the ball for that frame, on a step the ball rolls onto or a
+/// bounce pad's plate still pushing up; there it cuts the rise to 3 m/s and adds the impulse again,
 /// 13.2 m/s up: the ball rises about 7.4 m, against 4.2 m for one jump off flat ground.
 class Hopper {
 public:
