@@ -52,6 +52,9 @@ cd ..
 if [[ ! -f build-asan/CMakeCache.txt ]]; then
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON
 fi
+if [[ -n ${ZORVANE_WERROR:-} ]]; then
+    cmake -S . -B build-asan -DZORVANE_WERROR="$ZORVANE_WERROR"
+fi
 cmake --build build-asan -j"$(nproc)"
 cd build-asan
 on_display ctest --output-on-failure -j"$jobs" || status=$?

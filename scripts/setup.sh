@@ -60,9 +60,14 @@ if [[ $mode == game ]]; then
     cmake --build build -j"$(nproc)" --target zorvane
 elif [[ $mode == all ]]; then
     everything=(-DZORVANE_BUILD_TESTS=ON -DZORVANE_BUILD_TOOLS=ON -DZORVANE_BUILD_BENCHMARKS=ON)
+    # CI holds the tree to no warnings at all (ZORVANE_WERROR=ON in the environment).
+    if [[ -n ${ZORVANE_WERROR:-} ]]; then
+        everything+=(-DZORVANE_WERROR="$ZORVANE_WERROR")
+    fi
     if [[ ! -f build/CMakeCache.txt ]]; then
         cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${everything[@]}"
-    elif grep -Eq '^ZORVANE_BUILD_(TESTS|TOOLS|BENCHMARKS):BOOL=OFF$' build/CMakeCache.txt; then
+    elif grep -Eq '^ZORVANE_BUILD_(TESTS|TOOLS|BENCHMARKS):BOOL=OFF$' build/CMakeCache.txt ||
+        [[ -n ${ZORVANE_WERROR:-} ]]; then
         # Left by ./play.sh: switch the rest on, keeping everything else in the cache.
         cmake -S . -B build "${everything[@]}"
     fi
