@@ -191,17 +191,19 @@ SearchBudget budgetOf(const Options& options) {
     return {options.seed, options.trialsPerLeg, options.legs};
 }
 
-int run(const Options& options, TrialPool& trials) {
-    // Every replay is read before anything is played: a file that does not read is the
-    // caller's mistake, told in one line, not a level that was not completed.
+/// The replay of each level to be played, in order; nothing when one does not read.
+std::optional<std::vector<Replay>> loadReplays(const Options& options) {
     std::vector<Replay> replays;
-    if (!options.search)
-        for (const int level : options.levels) {
-            std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
-            if (!replay)
-                return 2;
-            replays.push_back(std::move(*replay));
-        }
+    for (const int level : options.levels) {
+        std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        if (!replay)
+            return std::nullopt;
+        replays.push_back(std::move(*replay));
+    }
+    return replays;
+}
+
+int run(const Options& options, const std::vector<Replay>& replays, TrialPool& trials) {
     // One game from the start, as a person would play it. Each level's moves are decided (or
     // read) when the level comes; a search plays on games of its own meanwhile.
     FrameDriver driver(true, options.watch);
@@ -280,6 +282,15 @@ int main(int argc, char** argv) {
         std::cerr << gx::autoplay::Usage;
         return 2;
     }
+    // Every replay is read before anything is played: a file that does not read is the
+    // caller's mistake, told in one line, not a level that was not completed.
+    std::vector<gx::autoplay::Replay> replays;
+    if (!options->search) {
+        auto read = gx::autoplay::loadReplays(*options);
+        if (!read)
+            return 2;
+        replays = std::move(*read);
+    }
     try {
         // The search's workers start before this process touches the display (see TrialPool).
         // Replays need them too, for a level whose replay drifted on this build.
@@ -290,7 +301,7 @@ int main(int argc, char** argv) {
             std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
             return 2;
         }
-        return gx::autoplay::run(*options, trials);
+        return gx::autoplay::run(*options, replays, trials);
     } catch (const std::exception& failure) {
         // A search worker that died, or a frame that threw: said, not aborted on.
         std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
