@@ -194,8 +194,7 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun runAutoplay(const std::string& arguments) {
-    const std::string command = ZORVANE_AUTOPLAY " --level 1 --jobs 0 " + arguments + " 2>&1";
+ToolRun runTool(const std::string& command) {
     ToolRun result{-1, ""};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -229,12 +228,53 @@ TEST(AutoplayTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
         const auto path = folder / c.name;
         if (c.text)
             std::ofstream(path) << c.text;
-        const ToolRun run = runAutoplay("--replay " + path.string());
+        const ToolRun run =
+            runTool(ZORVANE_AUTOPLAY " --level 1 --jobs 0 --replay " + path.string() + " 2>&1");
         EXPECT_EQ(run.status, 2) << run.output;
         const std::string expected = "zorvane-autoplay: " + (folder / c.said).string();
         EXPECT_EQ(run.output.rfind(expected, 0), 0u) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     }
+    std::filesystem::remove_all(folder);
+}
+
+// The soak plays the replays it finds for their level switches: one that reaches no exit
+// before the run's end fails it, with where it drifted; one that does not read stops it at once.
+TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("zorvane-soak-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    Replay drifted = test::committedReplay(1);
+    drifted.checks.at(1).sum ^= 1;
+    // Cut short, so that it cannot reach the exit.
+    drifted.events.resize(10);
+    drifted.checks.resize(2);
+    drifted.endFrame = drifted.checks.back().frame;
+    std::ofstream(folder / "level1.txt") << [&] {
+        std::ostringstream text;
+        writeReplay(text, drifted, "cut short");
+        return text.str();
+    }();
+    const std::string soak = std::string(ZORVANE_SOAK) + " --seed 1 --replays " + folder.string();
+    ToolRun run = runTool(soak + " --frames 800 2>&1");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("the replay of level 1 reached no exit (it drifted at frame " +
+                              std::to_string(drifted.checks.back().frame) + " on this build)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("replays: 1 found, 1 played, 0 reached their level's exit, 1 did "
+                              "not"),
+              std::string::npos)
+        << run.output;
+    // The frame budget ends the run in the middle of the replay: not the replay's fault.
+    run = runTool(soak + " --frames 100 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    std::ofstream(folder / "level2.txt") << "0 press D\n2147483647 end\n";
+    run = runTool(soak + " --frames 100 2>&1");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output, "zorvane-soak: " + (folder / "level2.txt").string() +
+                              ":2: the frame is not a number from 0 to 1000000: 2147483647 end\n");
     std::filesystem::remove_all(folder);
 }
 
