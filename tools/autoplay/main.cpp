@@ -45,7 +45,10 @@ const char* const Usage =
     "  --trials    most trials the search spends on one leg of a route (default 480)\n"
     "  --legs      search only the first N legs of each route, then play what was found\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
-    "are played.\n";
+    "are played. A replay whose checks show that it drifted on this build, and that does not\n"
+    "complete its level, is replaced by a search (with --seed, --jobs and --trials).\n"
+    "Exits 0 when every level was completed, 1 when one was not, 2 for a wrong argument or\n"
+    "a replay file that does not read.\n";
 
 const char* const DefaultReplays = "../tests/replays/level{level}.txt";
 
