@@ -30,9 +30,17 @@ public:
     void queue(const sf::Event& event) { events.push_back(event); }
     void pressKey(sf::Keyboard::Key key);
     void releaseKey(sf::Keyboard::Key key);
-    /// One frame with the queued events, which are then forgotten.
-    void frame(float dt = DefaultStep);
-    void frames(int count, float dt = DefaultStep);
+    /// One frame with the queued events, which are then forgotten: of the driver's step, or
+    /// of `dt` when given.
+    void frame() { frame(step); }
+    void frame(float dt);
+    void frames(int count) { frames(count, step); }
+    void frames(int count, float dt);
+
+    /// The frame time of frames given none: DefaultStep unless set. Replays and searches play
+    /// at it, so a different one shows how a proof of play copes with different arithmetic.
+    void setStep(float dt) { step = dt; }
+    float getStep() const { return step; }
 
     /// Whether frames are drawn and shown (the default). Without drawing the game runs the
     /// same, only faster: for searches that play many trials nobody looks at.
@@ -44,6 +52,7 @@ private:
     std::unique_ptr<Game> gamePtr;
     std::vector<sf::Event> events;
     bool presenting = true;
+    float step = DefaultStep;
 };
 
 } // namespace gx
