@@ -90,8 +90,10 @@ bool rehearse(const LevelRun& run) {
 } // namespace
 
 gx::FrameDriver& driver() {
+    // The player's window, shown: the whole-frame benchmarks pay what a player's frame pays.
     if (!theDriver)
-        theDriver = std::make_unique<gx::FrameDriver>();
+        theDriver =
+            std::make_unique<gx::FrameDriver>(true, true, gx::FrameDriver::Antialiasing::AsPlayer);
     return *theDriver;
 }
 

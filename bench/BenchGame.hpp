@@ -13,7 +13,8 @@ class SceneLevel;
 namespace bench {
 
 /// The one real game of the benchmark process, driven through the frame seam with the default
-/// controls bound. Created on first use; destroyed by shutdown() before the program ends.
+/// controls bound, in a shown window with the player's antialiasing. Created on first use;
+/// destroyed by shutdown() before the program ends.
 gx::FrameDriver& driver();
 /// An offscreen target of the window's size, for the draw benchmarks.
 sf::RenderTexture& offscreen();

@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(
     cmake g++ make pkg-config clang-format
-    libsfml-dev libbox2d-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+    libsfml-dev libbox2d-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libgl-dev
     xvfb xauth x11-utils valgrind python3
 )
 
