@@ -2,6 +2,9 @@
 
 #include <SFML/Graphics/Transform.hpp>
 
+#include <array>
+#include <cstdint>
+
 namespace gx {
 
 /// The last transform a drawable worked out for drawing, with what it was worked out from: a
@@ -17,10 +20,13 @@ public:
     /// The transform of the last store.
     const sf::Transform& get() const { return result; }
 
+    /// A transform's matrix as raw bits.
+    using Bits = std::array<std::uint64_t, 8>;
+
 private:
-    sf::Transform parent;
-    sf::Transform own;
-    float extra = 0.0f;
+    Bits parent{};
+    Bits own{};
+    std::uint32_t extra = 0;
     sf::Transform result;
     bool filled = false;
 };
