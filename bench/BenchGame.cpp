@@ -75,6 +75,7 @@ bool realFrames(int count) {
 }
 
 bool rehearse(const LevelRun& run) {
+    const UndrawnFrames undrawn;
     enterFreshLevel(run.level);
     if (!realFrames(run.warmup))
         return false;
@@ -112,6 +113,14 @@ void shutdown() {
     theDriver.reset();
     rehearsals.clear();
     moveRightHeld = false;
+}
+
+UndrawnFrames::UndrawnFrames() {
+    driver().setPresenting(false);
+}
+
+UndrawnFrames::~UndrawnFrames() {
+    driver().setPresenting(true);
 }
 
 const LevelRun& levelRun(int level) {

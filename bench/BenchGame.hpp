@@ -37,6 +37,17 @@ struct LevelRun {
 
 const LevelRun& levelRun(int level);
 
+/// Real frames that are neither drawn nor shown while it lives: drawing only reads the scene, so
+/// the game ends up exactly where drawn frames would take it, without paying the renderer for
+/// frames nobody measures.
+class UndrawnFrames {
+public:
+    UndrawnFrames();
+    ~UndrawnFrames();
+    UndrawnFrames(const UndrawnFrames&) = delete;
+    UndrawnFrames& operator=(const UndrawnFrames&) = delete;
+};
+
 /// The immediate switch into a fresh instance of level 1 or 2: onExit, clear, onEnter.
 void enterFreshLevel(int level);
 

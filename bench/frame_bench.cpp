@@ -166,7 +166,10 @@ bool prepareDrawFrame(benchmark::State& state, sf::RenderTexture& target) {
         state.SkipWithError(error);
         return false;
     }
-    driver().frames(levelRun(levelNumber).window / 2, Step);
+    {
+        const UndrawnFrames undrawn;
+        driver().frames(levelRun(levelNumber).window / 2, Step);
+    }
     target.setView(driver().game().getWindow().getView());
     return true;
 }
@@ -263,6 +266,8 @@ const WindowFloors* floorsOf(int levelNumber, const char** error) {
         return &frames;
     if (!startRun(levelNumber, error))
         return nullptr;
+    // The camera sets the view in its update: what the frames would draw is all there undrawn.
+    const UndrawnFrames undrawn;
     for (int frame = 0; frame < levelRun(levelNumber).window; ++frame) {
         driver().frame(Step);
         frames.floors.push_back(std::make_unique<DrawFloor>(level()));
