@@ -191,10 +191,12 @@ print(f"zorvane-bench on {machine.get('host_name', '?')}: {machine.get('num_cpus
 print("medians of the repetitions; each ratio divides two benchmarks of the same run;")
 print("timed ratios this close to 1 are judged by bench/report.sh --instructions\n")
 
+# Timed ratios near 1 move by more than their goals between runs on a shared machine: the update
+# and draw goals are judged by instruction count (--instructions), the whole frame has none.
 ratios = [
-    ("update / physics floor", "BM_LevelUpdate", "BM_PhysicsFloor", 1.05),
-    ("draw cpu / draw floor", "BM_LevelDrawCpu", "BM_DrawFloorCpu", 1.10),
-    ("frame / frame floor", "BM_LevelFrame", "BM_FrameFloor", 1.10),
+    ("update / physics floor", "BM_LevelUpdate", "BM_PhysicsFloor", "instructions"),
+    ("draw cpu / draw floor", "BM_LevelDrawCpu", "BM_DrawFloorCpu", "instructions"),
+    ("frame / frame floor", "BM_LevelFrame", "BM_FrameFloor", None),
     ("build / build floor", "BM_LevelBuild", "BM_BuildFloor", 1.50),
 ]
 for level in (1, 2):
@@ -210,8 +212,12 @@ for level in (1, 2):
                 detail += (f"; repetitions {ranges[0][0]:.2f}-{ranges[0][1]:.2f}"
                            f" / {ranges[1][0]:.2f}-{ranges[1][1]:.2f}")
             detail += ")"
-        show(label, None if ratio is None else f"{ratio:.3f}", f"<= {goal:.2f}",
-             ratio is not None and ratio <= goal, detail)
+        value = None if ratio is None else f"{ratio:.3f}"
+        if goal is None or goal == "instructions":
+            note = "(no goal)" if goal is None else "(goal by instructions)"
+            print(f"  {label:<26} {value or '-':>8}   {note:<22} {detail}")
+        else:
+            show(label, value, f"<= {goal:.2f}", ratio is not None and ratio <= goal, detail)
     # Not a goal: the floor with the old world's bodies destroyed one by one first, as the
     # level's objects must destroy theirs, shows how much of the build's excess that is.
     a, b = nanoseconds(f"BM_LevelBuild/{level}"), nanoseconds(f"BM_BuildFloorBodyByBody/{level}")
