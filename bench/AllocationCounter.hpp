@@ -34,7 +34,9 @@ public:
     void start();
     void stop();
     /// Classifies what was recorded since the last take, and forgets it. Call it outside the
-    /// measured parts: it looks libraries up.
+    /// measured parts: it looks libraries up. With ZORVANE_TRACE_ALLOCATIONS set in the
+    /// environment it names, on stderr, the library and function of every call that is not the
+    /// driver's.
     AllocationCounts take();
 };
 
