@@ -198,7 +198,7 @@ AllocationCounts AllocationRecorder::take() {
     const std::size_t total = recorded.exchange(0);
     const std::size_t kept = total < Capacity ? total : Capacity;
 
-    static const bool traceEngines = std::getenv("ZORVANE_TRACE_ALLOCATIONS") != nullptr;
+    static const bool trace = std::getenv("ZORVANE_TRACE_ALLOCATIONS") != nullptr;
     Dl_info self{};
     dladdr(reinterpret_cast<void*>(&allocationCount), &self);
     AllocationCounts counts;
@@ -206,18 +206,19 @@ AllocationCounts AllocationRecorder::take() {
     for (std::size_t i = 0; i < kept; ++i) {
         Dl_info info{};
         const auto caller = reinterpret_cast<void*>(callers[i].load(std::memory_order_relaxed));
-        if (!dladdr(caller, &info) || !info.dli_fname)
-            ++counts.engines;
-        else if (info.dli_fbase == self.dli_fbase)
-            ++counts.game;
-        else if (isDriverLibrary(info.dli_fname))
+        const bool known = dladdr(caller, &info) && info.dli_fname;
+        if (known && isDriverLibrary(info.dli_fname)) {
             ++counts.driver;
-        else {
-            ++counts.engines;
-            if (traceEngines)
-                std::fprintf(stderr, "allocation outside the driver from %s (%s)\n", info.dli_fname,
-                             info.dli_sname ? info.dli_sname : "?");
+            continue;
         }
+        if (known && info.dli_fbase == self.dli_fbase)
+            ++counts.game;
+        else
+            ++counts.engines;
+        if (trace)
+            std::fprintf(stderr, "allocation outside the driver from %s (%s)\n",
+                         known ? info.dli_fname : "?",
+                         known && info.dli_sname ? info.dli_sname : "?");
     }
     recording.store(was);
     return counts;
