@@ -15,14 +15,20 @@ namespace gx {
 /// that tests, the autopilot, the benchmarks and the soak drive the game through.
 ///
 /// It owns a Game on an unlimited game window (no frame limit, so frames run as fast as they
-/// can) with the default controls bound. Events queued between frames are fed to the next
-/// frame exactly as the window's own events would be.
+/// can) with the default controls bound. The window has no antialiasing unless asked for the
+/// player's: the software renderer pays for every sample, in windows nobody looks at. Events queued
+/// between frames are fed to the next frame exactly as the window's own events would be.
 class FrameDriver {
 public:
     static constexpr float DefaultStep = 1.0f / 60.0f;
 
+    /// Off for hidden windows; AsPlayer for a window a person watches, or whose frames must
+    /// cost what the player's do.
+    enum class Antialiasing { Off, AsPlayer };
+
     /// Throws std::runtime_error when there is no X display to open the window on.
-    explicit FrameDriver(bool bindDefaults = true, bool visible = false);
+    explicit FrameDriver(bool bindDefaults = true, bool visible = false,
+                         Antialiasing antialiasing = Antialiasing::Off);
     ~FrameDriver();
 
     Game& game() { return *gamePtr; }

@@ -21,7 +21,7 @@ package) packages=("${game_packages[@]}" dpkg-dev file) ;;
 all)
     packages=(
         "${game_packages[@]}" pkg-config clang-format
-        libgtest-dev libgmock-dev libbenchmark-dev
+        libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
         xvfb xauth x11-utils valgrind python3
         # Building and checking the Debian package.
         dpkg-dev file lintian desktop-file-utils appstream

@@ -219,7 +219,10 @@ std::optional<std::vector<Replay>> loadReplays(const Options& options) {
 int run(const Options& options, const std::vector<Replay>& replays, TrialPool& trials) {
     // One game from the start, as a person would play it. Each level's moves are decided (or
     // read) when the level comes; a search plays on games of its own meanwhile.
-    FrameDriver driver(true, options.watch);
+    // A watched window looks as the player's does.
+    FrameDriver driver(true, options.watch,
+                       options.watch ? FrameDriver::Antialiasing::AsPlayer
+                                     : FrameDriver::Antialiasing::Off);
     startLevel(driver, options.levels.front());
     std::vector<int> completed;
     for (std::size_t i = 0; i < options.levels.size(); ++i) {
