@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds what is missing (scripts/setup.sh), then starts the game from build/, where it finds
-# its textures in ../Assets/Textures/.
+# Installs and builds only what the game needs (scripts/setup.sh game), then starts it from
+# build/, where it finds its textures in ../Assets/Textures/.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
-scripts/setup.sh
+scripts/setup.sh game
 cd build
 exec ./zorvane

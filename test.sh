@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything (scripts/setup.sh) and runs the whole test suite. Without a reachable X
-# display the tests run on a virtual one, since SFML needs a display for every window and texture.
+# Installs and builds everything (scripts/setup.sh all) and runs the whole test suite. Without a
+# reachable X display the tests run on a virtual one, since SFML needs a display for every window
+# and texture.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-scripts/setup.sh
+scripts/setup.sh all
 
 jobs=$(nproc)
 if ((jobs > 4)); then
@@ -50,6 +51,9 @@ on_display ctest --output-on-failure -j"$jobs" || status=$?
 cd ..
 if [[ ! -f build-asan/CMakeCache.txt ]]; then
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON
+fi
+if [[ -n ${ZORVANE_WERROR:-} ]]; then
+    cmake -S . -B build-asan -DZORVANE_WERROR="$ZORVANE_WERROR"
 fi
 cmake --build build-asan -j"$(nproc)"
 cd build-asan

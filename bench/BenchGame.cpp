@@ -75,6 +75,7 @@ bool realFrames(int count) {
 }
 
 bool rehearse(const LevelRun& run) {
+    const UndrawnFrames undrawn;
     enterFreshLevel(run.level);
     if (!realFrames(run.warmup))
         return false;
@@ -90,8 +91,10 @@ bool rehearse(const LevelRun& run) {
 } // namespace
 
 gx::FrameDriver& driver() {
+    // The player's window, shown: the whole-frame benchmarks pay what a player's frame pays.
     if (!theDriver)
-        theDriver = std::make_unique<gx::FrameDriver>();
+        theDriver =
+            std::make_unique<gx::FrameDriver>(true, true, gx::FrameDriver::Antialiasing::AsPlayer);
     return *theDriver;
 }
 
@@ -110,6 +113,14 @@ void shutdown() {
     theDriver.reset();
     rehearsals.clear();
     moveRightHeld = false;
+}
+
+UndrawnFrames::UndrawnFrames() {
+    driver().setPresenting(false);
+}
+
+UndrawnFrames::~UndrawnFrames() {
+    driver().setPresenting(true);
 }
 
 const LevelRun& levelRun(int level) {

@@ -13,7 +13,8 @@ class SceneLevel;
 namespace bench {
 
 /// The one real game of the benchmark process, driven through the frame seam with the default
-/// controls bound. Created on first use; destroyed by shutdown() before the program ends.
+/// controls bound, in a shown window with the player's antialiasing. Created on first use;
+/// destroyed by shutdown() before the program ends.
 gx::FrameDriver& driver();
 /// An offscreen target of the window's size, for the draw benchmarks.
 sf::RenderTexture& offscreen();
@@ -35,6 +36,17 @@ struct LevelRun {
 };
 
 const LevelRun& levelRun(int level);
+
+/// Real frames that are neither drawn nor shown while it lives: drawing only reads the scene, so
+/// the game ends up exactly where drawn frames would take it, without paying the renderer for
+/// frames nobody measures.
+class UndrawnFrames {
+public:
+    UndrawnFrames();
+    ~UndrawnFrames();
+    UndrawnFrames(const UndrawnFrames&) = delete;
+    UndrawnFrames& operator=(const UndrawnFrames&) = delete;
+};
 
 /// The immediate switch into a fresh instance of level 1 or 2: onExit, clear, onEnter.
 void enterFreshLevel(int level);

@@ -19,10 +19,10 @@ sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
 
 } // namespace
 
-FrameDriver::FrameDriver(bool bindDefaults, bool visible) {
+FrameDriver::FrameDriver(bool bindDefaults, bool visible, Antialiasing antialiasing) {
     if (!display)
         throw std::runtime_error("No X display: run under xvfb-run -a (see ./test.sh).");
-    auto window = createGameWindow();
+    auto window = createGameWindow(antialiasing == Antialiasing::AsPlayer ? PlayerAntialiasing : 0);
     window->setVisible(visible);
     gamePtr = std::make_unique<Game>(std::move(window));
     if (bindDefaults)

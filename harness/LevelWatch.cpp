@@ -7,6 +7,7 @@
 
 #include <box2d/b2_body.h>
 
+#include <bit>
 #include <typeinfo>
 
 namespace gx::harness {
@@ -26,6 +27,25 @@ std::optional<BallState> readBall(const Game& game) {
     if (!body)
         return std::nullopt;
     return BallState{body->GetPosition(), body->GetLinearVelocity()};
+}
+
+std::optional<std::uint64_t> ballChecksum(const Game& game) {
+    const Player* player = findPlayer(game);
+    const b2Body* body = player ? player->getBody() : nullptr;
+    if (!body)
+        return std::nullopt;
+    const float values[] = {
+        body->GetPosition().x,       body->GetPosition().y, body->GetLinearVelocity().x,
+        body->GetLinearVelocity().y, body->GetAngle(),      body->GetAngularVelocity()};
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const float value : values) {
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^= (bits >> (8 * byte)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
 }
 
 bool restartPending(const Game& game) {

@@ -10,6 +10,7 @@
 #include <box2d/b2_math.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -32,6 +33,11 @@ struct BallState {
 
 /// The ball's body's position and velocity; nothing when there is no ball with a body.
 std::optional<BallState> readBall(const Game& game);
+
+/// A hash (64-bit FNV-1a) of the exact bits of the ball's body's position, velocity, angle and
+/// angular velocity: equal on two builds only when their arithmetic agreed on the ball's path.
+/// Nothing when there is no ball with a body.
+std::optional<std::uint64_t> ballChecksum(const Game& game);
 
 /// The objects of one kind in the current scene, in the order they were created.
 template <typename T> std::vector<const T*> objectsOf(const Game& game) {

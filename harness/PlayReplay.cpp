@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace gx::harness {
 
@@ -13,6 +15,7 @@ LevelRun playReplay(FrameDriver& driver, const Replay& replay, LevelWatch& watch
     const int limit = std::max(replay.endFrame, lastEvent) + ReplaySlack;
     LevelRun run;
     std::size_t next = 0;
+    std::size_t nextCheck = 0;
     for (int frame = 0; frame <= limit; ++frame) {
         // Nothing is held when a level starts, whatever the level before ended with.
         if (frame == 0)
@@ -21,6 +24,17 @@ LevelRun playReplay(FrameDriver& driver, const Replay& replay, LevelWatch& watch
         driver.frame();
         run.frames = frame + 1;
         run.outcome = watch.afterFrame(frame);
+        while (nextCheck < replay.checks.size() && replay.checks[nextCheck].frame < frame)
+            ++nextCheck;
+        const bool checked =
+            nextCheck < replay.checks.size() && replay.checks[nextCheck].frame == frame;
+        if (checked || frame % CheckInterval == 0) {
+            const std::optional<std::uint64_t> sum = ballChecksum(driver.game());
+            if (frame % CheckInterval == 0 && sum)
+                run.checks.push_back({frame, *sum});
+            if (checked && run.driftFrame < 0 && sum != replay.checks[nextCheck].sum)
+                run.driftFrame = frame;
+        }
         const bool goOn = !afterFrame || afterFrame(frame, run.outcome);
         if (!goOn || run.outcome == Outcome::Finished)
             break;

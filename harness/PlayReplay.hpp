@@ -7,6 +7,7 @@
 #include "harness/Replay.hpp"
 
 #include <functional>
+#include <vector>
 
 namespace gx {
 class FrameDriver;
@@ -24,14 +25,21 @@ struct LevelRun {
     Outcome outcome = Outcome::Running;
     /// Frames played, up to and including the one in which the exit was reached.
     int frames = 0;
+    /// The first frame whose check differs from the replay's, or in which the ball was gone
+    /// where the replay has a check: from there on this build's arithmetic took the ball
+    /// elsewhere than the recording's. -1 when every check played agreed, or there were none.
+    int driftFrame = -1;
+    /// The checks of the frames played, every CheckInterval frames: those of a new recording.
+    std::vector<ReplayCheck> checks;
 };
 
 /// Called after each frame with the frame's number (from the level's first) and what the watch
 /// made of it; returns false to stop playing.
 using AfterReplayFrame = std::function<bool(int frame, Outcome outcome)>;
 
-/// Plays a replay from the level's first frame, which is the driver's next frame, until the
-/// level's exit has been reached, or until ReplaySlack frames after the replay's end. Deaths
+/// Plays a replay at the driver's step from the level's first frame, which is the driver's next
+/// frame, until the level's exit has been reached, or until ReplaySlack frames after the
+/// replay's end, and compares the replay's checks with the ball's. Deaths
 /// restart the level and the replay plays on, unless the hook stops it. The level that follows
 /// becomes current in the next frame.
 LevelRun playReplay(FrameDriver& driver, const Replay& replay, LevelWatch& watch,

@@ -2,10 +2,13 @@
 
 #include "harness/FrameDriver.hpp"
 
+#include <charconv>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace gx::harness {
 
@@ -23,41 +26,87 @@ const char* keyName(sf::Keyboard::Key key) {
     throw std::invalid_argument("Not a key the autopilot plays with.");
 }
 
-Replay readReplay(std::istream& in) {
+namespace {
+
+/// A frame number: decimal digits only, no sign, at most MaxReplayFrame.
+std::optional<int> readFrame(std::string_view text) {
+    int frame = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frame);
+    if (error != std::errc() || end != text.data() + text.size() || frame < 0 ||
+        frame > MaxReplayFrame)
+        return std::nullopt;
+    return frame;
+}
+
+std::optional<std::uint64_t> readSum(std::string_view text) {
+    std::uint64_t sum = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), sum, 16);
+    if (text.size() != 16 || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return sum;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+Replay readReplay(std::istream& in, const std::string& name) {
     Replay replay;
     std::string line;
     int number = 0;
+    bool anything = false;
     while (std::getline(in, line)) {
         ++number;
         const auto start = line.find_first_not_of(" \t\r");
         if (start == std::string::npos || line[start] == '#')
             continue;
-        const auto fail = [&] {
-            return std::runtime_error("Replay line " + std::to_string(number) +
-                                      " does not read as '<frame> press|release <key>' or "
-                                      "'<frame> end': " +
+        anything = true;
+        const auto fail = [&](const std::string& why) {
+            while (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return std::runtime_error(name + ":" + std::to_string(number) + ": " + why + ": " +
                                       line);
         };
-        std::istringstream fields(line);
-        int frame = -1;
-        std::string what, key, rest;
-        if (!(fields >> frame >> what) || frame < 0)
-            throw fail();
+        const std::vector<std::string> words = wordsOf(line);
+        const std::string& what = words.size() > 1 ? words[1] : std::string();
+        const std::size_t expected = what == "end" ? 2 : 3;
+        if (words.size() != expected ||
+            (what != "end" && what != "check" && what != "press" && what != "release"))
+            throw fail("not '<frame> press|release <key>', '<frame> check <sum>' or "
+                       "'<frame> end'");
+        const std::optional<int> frame = readFrame(words[0]);
+        if (!frame)
+            throw fail("the frame is not a number from 0 to " + std::to_string(MaxReplayFrame));
         if (what == "end") {
-            if (fields >> rest)
-                throw fail();
-            replay.endFrame = frame;
-            continue;
+            if (replay.endFrame >= 0)
+                throw fail("a second end");
+            replay.endFrame = *frame;
+        } else if (what == "check") {
+            const std::optional<std::uint64_t> sum = readSum(words[2]);
+            if (!sum)
+                throw fail("the checksum is not 16 hexadecimal digits");
+            if (!replay.checks.empty() && replay.checks.back().frame >= *frame)
+                throw fail("checks out of order");
+            replay.checks.push_back({*frame, *sum});
+        } else {
+            if (!replay.events.empty() && replay.events.back().frame > *frame)
+                throw fail("events out of order");
+            const auto code = keyNamed(words[2]);
+            if (!code)
+                throw fail("not a key the autopilot plays with");
+            replay.events.push_back({*frame, what == "press", *code});
         }
-        const bool ordered = replay.events.empty() || replay.events.back().frame <= frame;
-        if (!(fields >> key) || (fields >> rest) || (what != "press" && what != "release") ||
-            !ordered)
-            throw fail();
-        const auto code = keyNamed(key);
-        if (!code)
-            throw fail();
-        replay.events.push_back({frame, what == "press", *code});
     }
+    if (in.bad())
+        throw std::runtime_error(name + ": cannot be read");
+    if (!anything)
+        throw std::runtime_error(name + ": holds no replay: no events and no end");
     return replay;
 }
 
@@ -66,8 +115,21 @@ void writeReplay(std::ostream& out, const Replay& replay, const std::string& com
     std::string line;
     while (std::getline(lines, line))
         out << "# " << line << '\n';
-    for (const ReplayEvent& e : replay.events)
+    // In frame order; a frame's check, taken after the frame, follows its events.
+    std::size_t check = 0;
+    const auto checksUpTo = [&](long long frame) {
+        for (; check < replay.checks.size() && replay.checks[check].frame <= frame; ++check) {
+            char sum[17];
+            std::snprintf(sum, sizeof sum, "%016llx",
+                          static_cast<unsigned long long>(replay.checks[check].sum));
+            out << replay.checks[check].frame << " check " << sum << '\n';
+        }
+    };
+    for (const ReplayEvent& e : replay.events) {
+        checksUpTo(e.frame - 1LL);
         out << e.frame << (e.press ? " press " : " release ") << keyName(e.key) << '\n';
+    }
+    checksUpTo(MaxReplayFrame);
     if (replay.endFrame >= 0)
         out << replay.endFrame << " end\n";
 }

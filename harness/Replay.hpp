@@ -8,15 +8,21 @@
 //     0 press D
 //     41 press W
 //     41 release W
+//     60 check 3f2a9c0d1e4b7a65
 //     2280 end
 //
 // Events of one frame are fed in the order they are listed. "end" gives the frame in which the
-// level was finished. A level starts with nothing held: whoever plays a replay releases every
-// key still held from the level before (see releaseAll), so each level's replay stands alone.
+// level was finished. A "check" gives the checksum of the ball's state after that frame (see
+// ballChecksum), recorded every CheckInterval frames: where another build's floating-point
+// results differ, the first check that differs tells in which frame the replay left the path it
+// was recorded on. Replays without checks play as before. A level starts with nothing held: whoever
+// plays a replay releases every key still held from the level before (see releaseAll), so each
+// level's replay stands alone.
 
 #include <SFML/Window/Keyboard.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -61,14 +67,33 @@ struct ReplayEvent {
     bool operator==(const ReplayEvent&) const = default;
 };
 
+/// The checksum of the ball's state after one frame.
+struct ReplayCheck {
+    int frame;
+    std::uint64_t sum;
+
+    bool operator==(const ReplayCheck&) const = default;
+};
+
+/// How many frames apart checks are recorded, from the level's first frame.
+inline constexpr int CheckInterval = 60;
+
+/// The last frame a replay may name: over four hours of play at 60 frames per second, and far
+/// enough below the largest int that counting frames beyond it cannot overflow.
+inline constexpr int MaxReplayFrame = 1'000'000;
+
 struct Replay {
     std::vector<ReplayEvent> events;
+    /// In the order of their frames, at most one per frame.
+    std::vector<ReplayCheck> checks;
     /// The frame in which the level was finished; -1 when unknown.
     int endFrame = -1;
 };
 
-/// Throws std::runtime_error naming the line that does not parse.
-Replay readReplay(std::istream& in);
+/// Throws std::runtime_error with one line, "<name>:<line>: <what is wrong>: <the line>", for a
+/// line that does not parse, a frame that is negative or beyond MaxReplayFrame, events out of
+/// order; "<name>: ..." when the stream cannot be read or holds no replay line at all.
+Replay readReplay(std::istream& in, const std::string& name = "replay");
 
 void writeReplay(std::ostream& out, const Replay& replay, const std::string& comment);
 

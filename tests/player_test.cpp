@@ -1,3 +1,5 @@
+#include "harness/LevelWatch.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "objects/BouncePad.hpp"
 #include "objects/DeathZone.hpp"
 #include "objects/Environment.hpp"
@@ -10,8 +12,11 @@
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +246,83 @@ TEST_F(PlayerTest, HoldingJumpJumpsOnceAndOnlyANewPressJumpsAgain) {
     press(Key::W);
     EXPECT_EQ(countTakeOffs(1), 1);
 }
+
+// --- Jump: a second tap, in the game's own levels -------------------------------------------
+
+// One frame after a take-off from flat ground the ball's centre is 0.83 m above it, beyond the
+// rays' 0.8 m, so a second tap finds nothing and changes nothing. It counts only where the ground
+// keeps up with the ball for that frame: a step the ball rolls onto, or a bounce pad's plate
+// still pushing up. Then it cuts the rise to 3 m/s and adds the impulse again.
+struct SecondTapCase {
+    const char* title;
+    int level;
+    std::optional<b2Vec2> dropFrom; ///< where the ball is put at the level's start, at rest
+    bool holdRight;                 ///< D held from the level's first frame
+    int firstTap;                   ///< frame of the level
+    int secondTap;
+    bool addsHeight;
+};
+
+const SecondTapCase secondTapCases[] = {
+    // At rest on Level 1's start flat: the next frame, 33 ms and 67 ms later.
+    {"Level1StartFlatNextFrame", 1, std::nullopt, false, 30, 31, false},
+    {"Level1StartFlatTwoFramesLater", 1, std::nullopt, false, 30, 32, false},
+    {"Level1StartFlatFourFramesLater", 1, std::nullopt, false, 30, 34, false},
+    // Rolling right from Level 2's start into the first step (0.75 m high, at x = 3).
+    {"Level2RollingOntoTheFirstStepNextFrame", 2, std::nullopt, true, 21, 22, true},
+    {"Level2RollingOntoTheFirstStepTwoFramesLater", 2, std::nullopt, true, 21, 23, false},
+    // Dropped onto Level 2's bounce pad below the upper steps; at frame 16 its plate, pressed
+    // down by the landing, pushes the ball up again.
+    {"Level2PadPushingUpNextFrame", 2, b2Vec2{24.0f, 14.5f}, false, 16, 17, true},
+    {"Level2PadPushingUpThreeFramesLater", 2, b2Vec2{24.0f, 14.5f}, false, 16, 19, false},
+};
+
+/// How far the ball's centre rises above where it was at the first tap, over the 150 frames
+/// from then on, with Jump tapped in the given frames of a fresh level.
+float jumpHeight(const SecondTapCase& c, std::initializer_list<int> taps) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    Game& game = driver.game();
+    game.setScene(makeLevel(game, c.level));
+    b2Body& body = *harness::findPlayer(game)->getBody();
+    if (c.dropFrom)
+        body.SetTransform(*c.dropFrom, 0.0f);
+    if (c.holdRight)
+        driver.pressKey(Key::D);
+    float start = 0.0f;
+    float top = 0.0f;
+    for (int frame = 0; frame <= c.firstTap + 150; ++frame) {
+        if (std::find(taps.begin(), taps.end(), frame) != taps.end()) {
+            driver.pressKey(Key::W);
+            driver.releaseKey(Key::W);
+        }
+        if (frame == c.firstTap)
+            start = top = body.GetPosition().y;
+        driver.frame();
+        top = std::max(top, body.GetPosition().y);
+    }
+    return top - start;
+}
+
+class SecondTap : public ::testing::TestWithParam<SecondTapCase> {};
+
+TEST_P(SecondTap, AddsHeightOnlyWhereTheGroundKeepsUpWithTheBall) {
+    const SecondTapCase& c = GetParam();
+    const float once = jumpHeight(c, {c.firstTap});
+    const float twice = jumpHeight(c, {c.firstTap, c.secondTap});
+    if (c.addsHeight) {
+        EXPECT_GT(twice, once + 2.0f);
+        EXPECT_NEAR(twice, 7.4f, 0.2f) << "13.2 m/s up";
+    } else {
+        EXPECT_EQ(twice, once) << "the second tap changed something";
+    }
+    if (c.level == 1) {
+        EXPECT_NEAR(once, 4.24f, 0.02f) << "one jump from flat ground";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SecondTap, ::testing::ValuesIn(secondTapCases),
+                         [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Reset ---------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Proof of play: the committed replays of the autopilot (tools/autoplay) complete both levels
-// in the real game at the fixed step, through nothing but key events of the default bindings.
+// in the real game at the fixed step, through nothing but key events of the default bindings;
+// where a build's arithmetic makes a replay drift, the autopilot's search proves the level.
 // Each system plays its own replays (ReplayFolder): tests/replays on Linux, tests/replays/windows
 // on Windows.
 //
@@ -8,6 +9,7 @@
 // replays/windows) and judge the change on whether the levels stay completable, not on the old
 // replay.
 
+#include "autoplay/Trials.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
@@ -15,9 +17,17 @@
 #include "levels/LevelRegistry.hpp"
 #include "objects/ColoredKey.hpp"
 #include "scene/SceneLevel.hpp"
+#include "support/ProveLevel.hpp"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,48 +36,52 @@
 namespace gx::harness {
 namespace {
 
-Replay loadReplay(const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / ReplayFolder / name;
-    std::ifstream in(path);
-    if (!in)
-        ADD_FAILURE() << "cannot read " << path;
-    return readReplay(in);
-}
-
 struct LevelCase {
-    const char* replay;
+    int level;
     int keys;
     int nextLevel;
 };
 
 // The whole cycle of the game: level 1 leads to level 2, which leads back to a fresh level 1.
 const LevelCase cycle[] = {
-    {"level1.txt", 5, 2},
-    {"level2.txt", 5, 1},
+    {1, 5, 2},
+    {2, 5, 1},
 };
 
+// On a build whose arithmetic differs from the recording's, a replay drifts off its path; the
+// level is then proved by the search on this build, and only a level it cannot complete fails.
+// Its workers and budget are those the drift test proves the search with (drift_test.cpp).
 TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
+    // Forked before this process opens its first window (see TrialPool).
+    autoplay::TrialPool pool(test::FallbackWorkers);
     FrameDriver driver;
     Game& game = driver.game();
     game.setScene(makeLevel(game, 1));
 
     for (const LevelCase& level : cycle) {
-        SCOPED_TRACE(level.replay);
-        const Replay replay = loadReplay(level.replay);
+        SCOPED_TRACE("level " + std::to_string(level.level));
+        const Replay replay = test::committedReplay(level.level);
         ASSERT_GE(replay.endFrame, 0) << "the replay does not say where the level ends";
-        LevelWatch watch(game);
-        const LevelRun run = playReplay(driver, replay, watch);
+        ASSERT_FALSE(replay.checks.empty()) << "the replay has no checks to tell drift by";
+        const test::LevelProof proof =
+            test::proveLevel(driver, pool, level.level, replay, test::fallbackBudget());
 
         // Counted when the level became current, which for all but the first is in the first
         // frame of its replay.
-        EXPECT_EQ(watch.keysAtStart, level.keys);
+        if (!proof.searched) {
+            EXPECT_EQ(proof.keysAtStart, level.keys);
+        }
 
-        ASSERT_EQ(run.outcome, Outcome::Finished) << "the exit was not reached";
-        // Deterministic at a fixed step: the exit is reached in the very frame it was recorded.
-        EXPECT_EQ(run.frames - 1, replay.endFrame);
-        EXPECT_EQ(watch.pickups.size(), static_cast<std::size_t>(level.keys));
-        EXPECT_EQ(watch.keysLeftAtFinish, 0);
-        EXPECT_EQ(watch.closedDoorsAtFinish, 0) << "a door stayed shut with its colour collected";
+        ASSERT_EQ(proof.run.outcome, Outcome::Finished) << "the exit was not reached";
+        // Deterministic at a fixed step: the exit is reached in the very frame it was recorded,
+        // and every check agrees, unless this build's arithmetic differs.
+        if (proof.replayRun.driftFrame < 0) {
+            EXPECT_FALSE(proof.searched);
+            EXPECT_EQ(proof.run.frames - 1, replay.endFrame);
+        }
+        EXPECT_EQ(proof.pickups, static_cast<std::size_t>(level.keys));
+        EXPECT_EQ(proof.keysLeftAtFinish, 0);
+        EXPECT_EQ(proof.closedDoorsAtFinish, 0) << "a door stayed shut with its colour collected";
 
         // The exit's switch happens at the start of the next frame, which is the first frame of
         // the next level and of its replay.
@@ -79,6 +93,24 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
     EXPECT_EQ(objectsOf<ColoredKey>(game).size(), 5u);
 }
 
+TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
+    Replay replay = test::committedReplay(1);
+    ASSERT_GE(replay.checks.size(), 3u);
+    // A recording whose third check this build does not reproduce.
+    replay.checks[2].sum ^= 1;
+    FrameDriver driver;
+    driver.setPresenting(false);
+    driver.game().setScene(makeLevel(driver.game(), 1));
+    LevelWatch watch(driver.game());
+    const LevelRun run = playReplay(driver, replay, watch);
+    EXPECT_EQ(run.driftFrame, replay.checks[2].frame);
+    // What was played is recorded afresh: the same checks, but for the one changed.
+    replay.checks[2].sum ^= 1;
+    EXPECT_EQ(std::vector<ReplayCheck>(
+                  run.checks.begin(), run.checks.begin() + static_cast<long>(replay.checks.size())),
+              replay.checks);
+}
+
 // --- The replay format ---------------------------------------------------------------------
 
 TEST(ReplayFile, ReadsWhatWasWrittenAndSkipsComments) {
@@ -87,30 +119,170 @@ TEST(ReplayFile, ReadsWhatWasWrittenAndSkipsComments) {
                      {41, true, sf::Keyboard::W},
                      {41, false, sf::Keyboard::W},
                      {90, false, sf::Keyboard::D}};
-    replay.endFrame = 120;
+    // Leading zeros and the top bit of a checksum survive the text.
+    replay.checks = {{0, 0x1ull}, {60, 0xfedcba9876543210ull}, {120, 0}};
+    replay.endFrame = MaxReplayFrame;
     std::stringstream text;
     writeReplay(text, replay, "two lines\nof comment");
+    EXPECT_NE(text.str().find("\n0 check 0000000000000001\n41 press W"), std::string::npos)
+        << text.str();
 
     const Replay read = readReplay(text);
     EXPECT_EQ(read.events, replay.events);
-    EXPECT_EQ(read.endFrame, 120);
+    EXPECT_EQ(read.checks, replay.checks);
+    EXPECT_EQ(read.endFrame, MaxReplayFrame);
 }
 
-TEST(ReplayFile, RefusesLinesItCannotPlay) {
-    const char* const broken[] = {
-        "5 press Space",          // not a key the autopilot plays with
-        "5 hold D",               // neither press nor release
-        "-1 press D",             // before the level's first frame
-        "9 press D\n5 release D", // frames out of order
-        "5 press D extra",        // trailing words
-        "press D",                // no frame
-    };
-    for (const char* text : broken) {
-        SCOPED_TRACE(text);
-        std::istringstream in(text);
-        EXPECT_THROW(readReplay(in), std::runtime_error);
-    }
+TEST(ReplayFile, ReadsReplaysWithoutChecks) {
+    std::istringstream in("# before checks were recorded\n0 press D\n30 release D\n30 end\n");
+    const Replay read = readReplay(in);
+    EXPECT_EQ(read.events.size(), 2u);
+    EXPECT_TRUE(read.checks.empty());
+    EXPECT_EQ(read.endFrame, 30);
 }
+
+struct BrokenReplay {
+    const char* text;
+    /// The start of the one line of the error: the name, and the line where there is one.
+    const char* where;
+    const char* why;
+};
+
+const BrokenReplay brokenReplays[] = {
+    {"5 press Space", "r.txt:1: ", "not a key"},
+    {"5 hold D", "r.txt:1: ", "not '<frame>"},
+    {"-1 press D", "r.txt:1: ", "not a number from 0"},
+    {"9 press D\n5 release D", "r.txt:2: ", "out of order"},
+    {"5 press D extra", "r.txt:1: ", "not '<frame>"},
+    {"press D", "r.txt:1: ", "not '<frame>"},
+    {"5 press", "r.txt:1: ", "not '<frame>"},
+    {"5", "r.txt:1: ", "not '<frame>"},
+    // Beyond the last frame, where counting the frames played after the end would overflow.
+    {"# a comment\n2147483647 end", "r.txt:2: ", "not a number from 0 to 1000000"},
+    {"1000001 end", "r.txt:1: ", "not a number from 0"},
+    {"99999999999999999999 press D", "r.txt:1: ", "not a number from 0"},
+    {"1e3 end", "r.txt:1: ", "not a number from 0"},
+    {"+5 end", "r.txt:1: ", "not a number from 0"},
+    {"five press D", "r.txt:1: ", "not a number from 0"},
+    {"0 check 12345", "r.txt:1: ", "16 hexadecimal digits"},
+    {"0 check 000000000000000g", "r.txt:1: ", "16 hexadecimal digits"},
+    {"60 check 0000000000000001\n0 check 0000000000000001", "r.txt:2: ", "out of order"},
+    {"5 end\n6 end", "r.txt:2: ", "a second end"},
+    {"", "r.txt: ", "holds no replay"},
+    {"# only a comment\n\n", "r.txt: ", "holds no replay"},
+};
+
+TEST(ReplayFile, RefusesLinesItCannotPlay) {
+    for (const BrokenReplay& broken : brokenReplays) {
+        SCOPED_TRACE(broken.text);
+        std::istringstream in(broken.text);
+        try {
+            readReplay(in, "r.txt");
+            ADD_FAILURE() << "read without complaint";
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(broken.where, 0), 0u) << message;
+            EXPECT_NE(message.find(broken.why), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << "not one line: " << message;
+        }
+    }
+    // A stream that fails, as one opened on a folder does.
+    const auto folder = std::filesystem::path(__FILE__).parent_path() / ReplayFolder;
+    std::ifstream in(folder);
+    EXPECT_THROW(readReplay(in, "folder"), std::runtime_error);
+}
+
+// The tools are run through popen and a POSIX shell, as the Linux build's programs: these cases
+// are left out of the Windows build, where scripts/test-windows.sh runs the tools itself.
+#ifndef _WIN32
+// --- The tool: one line and status 2 for a replay it cannot play ---------------------------
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun runTool(const std::string& command) {
+    ToolRun result{-1, ""};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        result.output += buffer;
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+TEST(AutoplayTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("zorvane-replay-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "a-folder");
+    const struct {
+        const char* name;
+        const char* text; // null: not written
+        const char* said;
+    } cases[] = {
+        {"overflow.txt", "0 press D\n2147483647 end\n", "overflow.txt:2: the frame is not"},
+        {"negative.txt", "-5 press D\n", "negative.txt:1: the frame is not"},
+        {"words.txt", "0 press D\nsoon end\n", "words.txt:2: the frame is not"},
+        {"empty.txt", "", "empty.txt: holds no replay"},
+        {"missing.txt", nullptr, "missing.txt: cannot be read: No such file"},
+        {"a-folder", nullptr, "a-folder: is a folder, not a replay file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / c.name;
+        if (c.text)
+            std::ofstream(path) << c.text;
+        const ToolRun run =
+            runTool(ZORVANE_AUTOPLAY " --level 1 --jobs 0 --replay " + path.string() + " 2>&1");
+        EXPECT_EQ(run.status, 2) << run.output;
+        const std::string expected = "zorvane-autoplay: " + (folder / c.said).string();
+        EXPECT_EQ(run.output.rfind(expected, 0), 0u) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The soak plays the replays it finds for their level switches: one that reaches no exit
+// before the run's end fails it, with where it drifted; one that does not read stops it at once.
+TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("zorvane-soak-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    Replay drifted = test::committedReplay(1);
+    drifted.checks.at(1).sum ^= 1;
+    // Cut short, so that it cannot reach the exit: it ends 600 frames after frame 60.
+    drifted.events.resize(2);
+    drifted.checks.resize(2);
+    drifted.endFrame = drifted.checks.back().frame;
+    std::ofstream(folder / "level1.txt") << [&] {
+        std::ostringstream text;
+        writeReplay(text, drifted, "cut short");
+        return text.str();
+    }();
+    const std::string soak = std::string(ZORVANE_SOAK) + " --seed 1 --replays " + folder.string();
+    ToolRun run = runTool(soak + " --frames 800 2>&1");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("the replay of level 1 reached no exit (it drifted at frame " +
+                              std::to_string(drifted.checks.back().frame) + " on this build)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("0 reached their level's exit"), std::string::npos) << run.output;
+    // The frame budget ends the run in the middle of the replay: not the replay's fault.
+    run = runTool(soak + " --frames 100 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    std::ofstream(folder / "level2.txt") << "0 press D\n2147483647 end\n";
+    run = runTool(soak + " --frames 100 2>&1");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output, "zorvane-soak: " + (folder / "level2.txt").string() +
+                              ":2: the frame is not a number from 0 to 1000000: 2147483647 end\n");
+    std::filesystem::remove_all(folder);
+}
+#endif
 
 } // namespace
 } // namespace gx::harness

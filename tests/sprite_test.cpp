@@ -130,6 +130,31 @@ TEST_F(SpriteTest, TurnsCounterClockwiseWithTheObject) {
     EXPECT_EQ(cornerColour(image, e, Corner::TopRight), sf::Color::Yellow);
 }
 
+// Objects and sprites remember the transform they were last drawn with while nothing moves:
+// every change of the object, of the sprite's own transform or of what they are drawn under
+// must still show in the very next picture.
+TEST_F(SpriteTest, EachChangeShowsInTheNextPictureThoughTheLastPlaceIsRemembered) {
+    BallObject* object = placeWithSprite(0.0f, texture);
+    const auto centreDrawn = [&](const sf::Transform& parent) {
+        test::Snapshot picture({300.0f, 750.0f}, {100.0f, 100.0f}, {100, 100});
+        picture.target().draw(*object, sf::RenderStates(parent));
+        const Extent e = extentOf(picture.take());
+        return sf::Vector2f(PictureLeft + e.centreX(), PictureTop + e.centreY());
+    };
+    const sf::Transform none;
+    const sf::Vector2f start = centreDrawn(none);
+    EXPECT_EQ(centreDrawn(none), start) << "drawn again, unchanged";
+
+    object->setPosition(10.5f, 5.0f); // half a metre right: 15 pixels
+    EXPECT_EQ(centreDrawn(none), start + sf::Vector2f(15.0f, 0.0f));
+    object->sprite->setOrigin(5.0f, 22.5f); // the quad lies 10 pixels further right of it
+    EXPECT_EQ(centreDrawn(none), start + sf::Vector2f(25.0f, 0.0f));
+    sf::Transform lower;
+    lower.translate(0.0f, 10.0f);
+    EXPECT_EQ(centreDrawn(lower), start + sf::Vector2f(25.0f, 10.0f));
+    EXPECT_EQ(centreDrawn(none), start + sf::Vector2f(25.0f, 0.0f)) << "and back";
+}
+
 TEST_F(SpriteTest, AColourMultipliesTheTexture) {
     BallObject* object = placeWithSprite(0.0f, texture);
     object->sprite->setColor(sf::Color::Red);

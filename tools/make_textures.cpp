@@ -1,5 +1,8 @@
 // Draws the game's four textures and writes them as PNG files into the folder given on the
-// command line (the game reads them from Assets/Textures/).
+// command line (the game reads them from Assets/Textures/). With --icons it draws the desktop
+// icon instead, the ball as the game draws it, at every size the menu entry installs:
+//   zorvane-make-textures ../Assets/Textures
+//   zorvane-make-textures --icons ../dist/icons
 //
 // Every picture is built from signed-distance shapes (negative inside, in pixels) and painted
 // with 4 x 4 samples per pixel, so edges are smooth at these small sizes. The key and the door
@@ -255,17 +258,50 @@ Canvas drawDoorSlider() {
     return canvas;
 }
 
+// The player's ball as src/objects/Player.cpp draws it: a pure red disc with a pure blue radius
+// line from the centre to the rim, here pointing right as at the start of a level. The line is
+// 0.02 of the diameter thick, as in the game, but never under one pixel, so the small sizes
+// still show it.
+Canvas drawIcon(unsigned size) {
+    Canvas canvas(size, size);
+    const float half = size / 2.0f;
+    const float radius = size * 15.0f / 32.0f; // a thin margin, as menu icons have
+    const float thickness = std::max(2.0f * radius * 0.02f, 1.0f);
+    canvas.paint(circle({half, half}, radius), solid(sf::Color::Red));
+    canvas.paint(box(half, half - thickness / 2, half + radius, half + thickness / 2),
+                 solid(sf::Color::Blue));
+    return canvas;
+}
+
+constexpr unsigned IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+int writeIcons(const std::string& folder) {
+    int failures = 0;
+    for (unsigned size : IconSizes) {
+        const std::string path = folder + "kplx-zorvane-" + std::to_string(size) + ".png";
+        if (!drawIcon(size).save(path)) {
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string folder;
+    bool icons = false;
     gx::cli::CommandLine line("zorvane-make-textures",
-                              "usage: zorvane-make-textures FOLDER\n"
-                              "Draws the game's four textures as PNG files into FOLDER.\n");
-    line.positional("FOLDER", folder);
+                              "usage: zorvane-make-textures [--icons] FOLDER\n"
+                              "Draws the game's four textures as PNG files into FOLDER; with\n"
+                              "--icons, the desktop icon at every size the menu entry installs.\n");
+    line.flag("icons", icons).positional("FOLDER", folder);
     if (const auto status = line.parse(argc, argv))
         return *status;
     folder += "/";
+    if (icons)
+        return writeIcons(folder);
     struct Texture {
         const char* name;
         Canvas (*draw)();

@@ -2,11 +2,11 @@
 
 namespace gx {
 
-std::unique_ptr<sf::RenderWindow> createGameWindow() {
+std::unique_ptr<sf::RenderWindow> createGameWindow(unsigned antialiasingLevel) {
     sf::ContextSettings settings;
     settings.depthBits = 0;
     settings.stencilBits = 0;
-    settings.antialiasingLevel = 8;
+    settings.antialiasingLevel = antialiasingLevel;
     settings.majorVersion = 2;
     settings.minorVersion = 0;
     const sf::VideoMode mode(800, 600, 32);

@@ -25,8 +25,15 @@ void Box2dObject::onDestroy() {
 }
 
 void Box2dObject::draw(sf::RenderTarget& target, sf::RenderStates states) const {
-    states.transform *= physicsToPixels(levelHeight(getGame()));
-    states.transform *= getTransform();
+    const float height = levelHeight(getGame());
+    const sf::Transform& own = getTransform();
+    if (!drawTransform.holds(states.transform, own, height)) {
+        sf::Transform combined = states.transform;
+        combined *= physicsToPixels(height);
+        combined *= own;
+        drawTransform.store(states.transform, own, height, combined);
+    }
+    states.transform = drawTransform.get();
     render(target, states);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/TransformCache.hpp"
 #include "scene/GameObject.hpp"
 
 class b2Body;
@@ -40,6 +41,10 @@ protected:
     void followBody();
 
     b2Body* body = nullptr;
+
+private:
+    // The map to pixels times the object's transform, kept while neither changes.
+    mutable TransformCache drawTransform;
 };
 
 /// The current level's height in pixels, the value that flips physics y onto the screen.

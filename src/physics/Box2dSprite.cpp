@@ -46,8 +46,14 @@ void Box2dSprite::setTextureRect(const sf::IntRect& rect) {
 void Box2dSprite::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     if (!texture)
         return;
-    states.transform.scale(InverseScale, -InverseScale);
-    states.transform *= getTransform();
+    const sf::Transform& own = getTransform();
+    if (!drawTransform.holds(states.transform, own, 0.0f)) {
+        sf::Transform combined = states.transform;
+        combined.scale(InverseScale, -InverseScale);
+        combined *= own;
+        drawTransform.store(states.transform, own, 0.0f, combined);
+    }
+    states.transform = drawTransform.get();
     states.texture = texture;
     target.draw(vertices, 4, sf::Quads, states);
 }

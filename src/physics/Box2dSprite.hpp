@@ -1,5 +1,7 @@
 #pragma once
 
+#include "physics/TransformCache.hpp"
+
 #include <SFML/Graphics/Drawable.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/Transformable.hpp>
@@ -36,6 +38,8 @@ private:
     sf::Vertex vertices[4];
     const sf::Texture* texture = nullptr;
     sf::IntRect textureRect;
+    // The parent's transform, unscaled to texture pixels, times the sprite's own.
+    mutable TransformCache drawTransform;
 };
 
 } // namespace gx

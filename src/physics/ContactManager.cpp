@@ -36,6 +36,10 @@ void ContactManager::removeCallback(Registry<Callback>& registry, b2Fixture* fix
 
 template <typename Callback, typename... Args>
 void ContactManager::dispatch(Registry<Callback>& registry, b2Contact* contact, Args... args) {
+    // Box2D reports every touching contact before and after each solve; most levels register
+    // nothing for those, and looking both fixtures up in an empty table is not free.
+    if (registry.empty())
+        return;
     for (b2Fixture* fixture : {contact->GetFixtureA(), contact->GetFixtureB()}) {
         auto entries = registry.find(fixture);
         if (entries == registry.end())

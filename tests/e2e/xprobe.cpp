@@ -7,6 +7,9 @@
 //   zorvane-xprobe key TITLE down|up KEYNAME     sends a key event (X keysym name: a, Left, F1)
 //   zorvane-xprobe pixel FILE.png X Y [X Y ...]  prints "R G B" (0 to 255) of each pixel of a
 //                                                picture, one line each; needs no display
+//   zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1  prints "PIXELS SHADES": how many pixels
+//                                                have every channel within its range (inclusive),
+//                                                and how many distinct colours they show
 //
 // The window looked for is a viewable (mapped) window whose WM_NAME is TITLE; hidden windows,
 // such as those the tests draw into, are passed over. Exit status: 0 done, 1 failed, 2 usage.
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,12 +197,39 @@ int pixels(const std::string& file, const std::vector<std::string>& coordinates)
     return Done;
 }
 
+int count(const std::string& file, const std::vector<std::string>& bounds) {
+    sf::Image picture;
+    if (!picture.loadFromFile(file))
+        return Failed;
+    long range[6];
+    for (std::size_t i = 0; i < 6; ++i)
+        range[i] = std::strtol(bounds[i].c_str(), nullptr, 10);
+    auto within = [&](int channel, sf::Uint8 value) {
+        return value >= range[2 * channel] && value <= range[2 * channel + 1];
+    };
+    long matching = 0;
+    std::set<sf::Uint32> shades;
+    const sf::Vector2u size = picture.getSize();
+    for (unsigned y = 0; y < size.y; ++y) {
+        for (unsigned x = 0; x < size.x; ++x) {
+            const sf::Color colour = picture.getPixel(x, y);
+            if (within(0, colour.r) && within(1, colour.g) && within(2, colour.b)) {
+                ++matching;
+                shades.insert(colour.toInteger());
+            }
+        }
+    }
+    std::printf("%ld %zu\n", matching, shades.size());
+    return Done;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: zorvane-xprobe find TITLE [timeout_s]\n"
                          "       zorvane-xprobe close TITLE\n"
                          "       zorvane-xprobe shot TITLE FILE.png\n"
                          "       zorvane-xprobe key TITLE down|up KEYNAME\n"
-                         "       zorvane-xprobe pixel FILE.png X Y [X Y ...]\n");
+                         "       zorvane-xprobe pixel FILE.png X Y [X Y ...]\n"
+                         "       zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1\n");
     return Usage;
 }
 
@@ -208,6 +239,8 @@ int main(int argc, char** argv) {
     // Reads a picture only: no display, no window.
     if (argc >= 5 && argc % 2 == 1 && std::string(argv[1]) == "pixel")
         return pixels(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (argc == 9 && std::string(argv[1]) == "count")
+        return count(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc < 3)
         return usage();
     const std::string command = argv[1];

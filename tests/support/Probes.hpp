@@ -24,10 +24,10 @@ namespace gx::test {
 /// Entries "label.hook" in the order the hooks ran.
 using Log = std::vector<std::string>;
 
-/// A Game on a hidden game window, for tests that need to own (and destroy) the Game itself;
-/// everything else uses FrameDriver.
+/// A Game on a hidden game window without antialiasing, as FrameDriver makes it, for tests that
+/// need to own (and destroy) the Game itself; everything else uses FrameDriver.
 inline std::unique_ptr<Game> makeHiddenGame() {
-    auto window = createGameWindow();
+    auto window = createGameWindow(0);
     window->setVisible(false);
     return std::make_unique<Game>(std::move(window));
 }

@@ -34,6 +34,10 @@ cases=(
     "zorvane-level-shot|1 out.png 1e3|FRAMES: '1e3' is not a whole number"
     "zorvane-level-shot|1 out.png 0|FRAMES: '0' is not a whole number from 1"
     "zorvane-level-shot|1 out.png 5 6|unexpected argument '6'"
+    "zorvane-level-shot|1 out.png --replay /nowhere/level1.txt|--replay: '/nowhere/level1.txt' is not a file"
+    "zorvane-level-shot|1 out.png --replay /|--replay: '/' is not a file"
+    "zorvane-level-shot|1 out.png --frame 12abc|--frame: '12abc' is not a whole number"
+    "zorvane-level-shot|1 out.png 5 --frame 6|the frames are given twice"
     "zorvane-make-textures||FOLDER is needed"
     "zorvane-make-textures|a b|unexpected argument 'b'"
 )

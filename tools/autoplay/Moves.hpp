@@ -25,8 +25,9 @@ using harness::ReplayEvent;
 /// whether it taps Jump. Played as key events of the default bindings A, D and W.
 ///
 /// A hop is an intent, not an event: tap Jump in this frame if the ball has just bounced off
-/// something or sits still (see Hopper). Jumping right after a bounce starts the jump from the
-/// highest upward speed the jump allows, so hops in a row climb higher than single jumps.
+/// something or sits still (see Hopper). Jumping right after a bounce keeps the bounce's upward
+/// speed (about 2 m/s off flat ground; the jump keeps up to 3), so hops in a row climb higher
+/// than single jumps: 5.9 and then 6.2 m against 4.2 m from a standstill.
 struct Move {
     std::int8_t dir = 0;
     bool jump = false;
@@ -55,9 +56,11 @@ inline void appendEvents(std::vector<ReplayEvent>& events, int frame, Move befor
 /// Turns hops into taps of Jump from what it reads of the ball after each frame.
 ///
 /// A hop taps Jump twice in a row: the first tap lifts the ball off the ground at up to
-/// 3 + 10.2 m/s; in the next frame the ball is still within the reach of the ground test and
-/// rises faster than 3 m/s, so the second tap cuts it to 3 m/s and adds the impulse again,
-/// which gives the full 13.2 m/s even from a standstill.
+/// 3 + 10.2 m/s. Off flat ground the second tap, in the next frame, does nothing: the ball's
+/// centre is 0.83 m above the ground by then, beyond the 0.8 m reach of the ground test. It counts
+/// only where the ground keeps up with the ball for that frame, on a step the ball rolls onto or a
+/// bounce pad's plate still pushing up; there it cuts the rise to 3 m/s and adds the impulse again,
+/// 13.2 m/s up: the ball rises about 7.4 m, against 4.2 m for one jump off flat ground.
 class Hopper {
 public:
     /// The move to play in the next frame.

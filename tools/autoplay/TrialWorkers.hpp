@@ -17,9 +17,10 @@ struct TrialResult;
 /// one at a time, with the same results.
 class TrialWorkers {
 public:
-    /// Starts `count` workers where the system allows; fork them before this process opens any
-    /// window or display connection.
-    explicit TrialWorkers(int count);
+    /// Starts `count` workers where the system allows, each playing frames `step` long; fork
+    /// them before this process opens any window or display connection. SIGPIPE is ignored
+    /// once there are workers, so that a dead one is told by a failed write.
+    TrialWorkers(int count, float step);
     /// Ends the workers and waits for them.
     ~TrialWorkers();
     TrialWorkers(const TrialWorkers&) = delete;
@@ -27,7 +28,8 @@ public:
 
     int size() const { return static_cast<int>(workers.size()); }
 
-    /// One result per leg, in the order of the legs; size() must not be 0.
+    /// One result per leg, in the order of the legs; size() must not be 0. A worker that dies
+    /// makes this and resolve throw std::runtime_error saying which worker and how it ended.
     std::vector<TrialResult> run(int level, const Moves& prefix, const std::vector<Moves>& legs,
                                  const Goal& goal);
     /// The moves as played from a fresh level; size() must not be 0.

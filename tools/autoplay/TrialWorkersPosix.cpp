@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace gx::autoplay {
 
@@ -18,15 +21,16 @@ namespace gx::autoplay {
 
 namespace {
 
-void writeAll(int fd, const void* data, std::size_t size) {
+bool writeAll(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n <= 0)
-            throw std::runtime_error("A trial worker's pipe broke.");
+            return false;
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 bool readAll(int fd, void* data, std::size_t size) {
@@ -49,14 +53,36 @@ struct GoalNumbers {
     std::int32_t frames;
 };
 
-void writeMoves(int fd, const Moves& moves) {
+bool writeMoves(int fd, const Moves& moves) {
     std::vector<std::uint8_t> bytes(moves.size());
     for (std::size_t i = 0; i < moves.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>((moves[i].dir + 1) | (moves[i].jump ? 4 : 0) |
                                              (moves[i].hop ? 8 : 0));
     const auto count = static_cast<std::uint32_t>(bytes.size());
-    writeAll(fd, &count, sizeof count);
-    writeAll(fd, bytes.data(), bytes.size());
+    return writeAll(fd, &count, sizeof count) && writeAll(fd, bytes.data(), bytes.size());
+}
+
+bool writeJob(int fd, std::int32_t level, const GoalNumbers& numbers, const Moves& prefix,
+              const Moves& leg) {
+    return writeAll(fd, &level, sizeof level) && writeAll(fd, &numbers, sizeof numbers) &&
+           writeMoves(fd, prefix) && writeMoves(fd, leg);
+}
+
+/// What became of a worker whose pipe broke, reaped so that it is waited for only once.
+std::runtime_error workerDied(std::size_t index, std::size_t count, int& pid) {
+    int status = 0;
+    std::string how = "stopped answering";
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+        if (WIFSIGNALED(status))
+            how = "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                  ::strsignal(WTERMSIG(status)) + ")";
+        else if (WIFEXITED(status))
+            how = "exited with status " + std::to_string(WEXITSTATUS(status));
+    }
+    const std::string which = "search worker " + std::to_string(index + 1) + " of " +
+                              std::to_string(count) + " (process " + std::to_string(pid) + ")";
+    pid = -1;
+    return std::runtime_error(which + " " + how + "; the search cannot go on without it");
 }
 
 bool readMoves(int fd, Moves& moves) {
@@ -73,8 +99,9 @@ bool readMoves(int fd, Moves& moves) {
     return true;
 }
 
-[[noreturn]] void serve(int in, int out) {
+[[noreturn]] void serve(int in, int out, float step) {
     FrameDriver driver;
+    driver.setStep(step);
     // Trials are never looked at: they run undrawn, which changes nothing in the game.
     driver.setPresenting(false);
     for (;;) {
@@ -88,14 +115,17 @@ bool readMoves(int fd, Moves& moves) {
             "", numbers.region, numbers.keys, numbers.maxSpeed, numbers.exit != 0, numbers.frames};
         Moves played;
         const TrialResult result = playTrial(driver, level, prefix, leg, goal, &played);
-        writeAll(out, &result, sizeof result);
-        writeMoves(out, played);
+        if (!writeAll(out, &result, sizeof result) || !writeMoves(out, played))
+            std::_Exit(1);
     }
 }
 
 } // namespace
 
-TrialWorkers::TrialWorkers(int count) {
+TrialWorkers::TrialWorkers(int count, float step) {
+    // A worker that dies must make a write to it fail, not kill this process.
+    if (count > 0)
+        std::signal(SIGPIPE, SIG_IGN);
     for (int i = 0; i < count; ++i) {
         int toWorker[2], fromWorker[2];
         if (::pipe(toWorker) != 0 || ::pipe(fromWorker) != 0)
@@ -112,7 +142,7 @@ TrialWorkers::TrialWorkers(int count) {
                 ::close(w.fromWorker);
             }
             try {
-                serve(toWorker[0], fromWorker[1]);
+                serve(toWorker[0], fromWorker[1], step);
             } catch (...) {
                 std::_Exit(1);
             }
@@ -129,7 +159,8 @@ TrialWorkers::~TrialWorkers() {
         ::close(w.fromWorker);
     }
     for (const Worker& w : workers)
-        ::waitpid(w.pid, nullptr, 0);
+        if (w.pid > 0)
+            ::waitpid(w.pid, nullptr, 0);
 }
 
 std::vector<TrialResult> TrialWorkers::run(int level, const Moves& prefix,
@@ -141,34 +172,29 @@ std::vector<TrialResult> TrialWorkers::run(int level, const Moves& prefix,
     for (std::size_t first = 0; first < legs.size(); first += workers.size()) {
         const std::size_t last = std::min(legs.size(), first + workers.size());
         for (std::size_t i = first; i < last; ++i) {
-            const Worker& w = workers[i - first];
-            writeAll(w.toWorker, &levelNumber, sizeof levelNumber);
-            writeAll(w.toWorker, &numbers, sizeof numbers);
-            writeMoves(w.toWorker, prefix);
-            writeMoves(w.toWorker, legs[i]);
+            Worker& w = workers[i - first];
+            if (!writeJob(w.toWorker, levelNumber, numbers, prefix, legs[i]))
+                throw workerDied(i - first, workers.size(), w.pid);
         }
         for (std::size_t i = first; i < last; ++i) {
+            Worker& w = workers[i - first];
             Moves played;
-            if (!readAll(workers[i - first].fromWorker, &results[i], sizeof results[i]) ||
-                !readMoves(workers[i - first].fromWorker, played))
-                throw std::runtime_error("A trial worker stopped.");
+            if (!readAll(w.fromWorker, &results[i], sizeof results[i]) ||
+                !readMoves(w.fromWorker, played))
+                throw workerDied(i - first, workers.size(), w.pid);
         }
     }
     return results;
 }
 
 Moves TrialWorkers::resolve(int level, const Moves& moves) {
-    const Worker& w = workers.front();
+    Worker& w = workers.front();
     const GoalNumbers numbers{Box{0, 0, 0, 0}, 0, 1e9f, 0, 0};
-    const std::int32_t levelNumber = level;
-    writeAll(w.toWorker, &levelNumber, sizeof levelNumber);
-    writeAll(w.toWorker, &numbers, sizeof numbers);
-    writeMoves(w.toWorker, moves);
-    writeMoves(w.toWorker, {});
     TrialResult result;
     Moves played;
-    if (!readAll(w.fromWorker, &result, sizeof result) || !readMoves(w.fromWorker, played))
-        throw std::runtime_error("A trial worker stopped.");
+    if (!writeJob(w.toWorker, level, numbers, moves, {}) ||
+        !readAll(w.fromWorker, &result, sizeof result) || !readMoves(w.fromWorker, played))
+        throw workerDied(0, workers.size(), w.pid);
     return played;
 }
 

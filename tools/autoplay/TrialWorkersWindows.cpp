@@ -2,18 +2,13 @@
 
 #include "Trials.hpp"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace gx::autoplay {
 
 // Windows cannot fork a process that carries on where its parent was, game and all; the pool
-// plays its trials in its own process instead, which finds the same moves, only slower.
-TrialWorkers::TrialWorkers(int count) {
-    if (count > 1)
-        std::fprintf(stderr, "zorvane-autoplay: on Windows the search plays one trial at a time, "
-                             "in this process.\n");
-}
+// plays its trials in its own process instead, one at a time, as a search with one worker.
+TrialWorkers::TrialWorkers(int, float) {}
 
 TrialWorkers::~TrialWorkers() = default;
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace gx::autoplay {
 
@@ -97,7 +98,11 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
     return result;
 }
 
-TrialPool::TrialPool(int count) : workers(count) {}
+// --- Worker processes ------------------------------------------------------------------------
+// The pipes carry plain bytes: a job is the level, the goal's numbers, the prefix and the leg
+// (one byte per move); an answer is a TrialResult.
+
+TrialPool::TrialPool(int count, float givenStep) : step(givenStep), workers(count, givenStep) {}
 
 TrialPool::~TrialPool() = default;
 
@@ -106,6 +111,7 @@ FrameDriver& TrialPool::localDriver() {
         local = std::make_unique<FrameDriver>();
         // Trials are never looked at: they run undrawn, which changes nothing in the game.
         local->setPresenting(false);
+        local->setStep(step);
     }
     return *local;
 }

@@ -64,12 +64,15 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
                       const Goal& goal, Moves* played = nullptr);
 
 /// Plays trials in worker processes, each with a game of its own on a hidden window, or in
-/// this process when there are no workers (always on Windows; see TrialWorkers). Workers are
-/// forked when the pool is made, so make it before this process opens any window or display
-/// connection.
+/// this process when there are no workers (always on Windows; see TrialWorkers). Workers are forked
+/// when the pool is made, so make it before this process opens any window or display connection.
+/// Every trial's frame is `step` long.
+///
+/// A worker that dies makes run and resolve throw std::runtime_error saying which worker and
+/// how it ended; the pool ignores SIGPIPE in this process so that this can be told.
 class TrialPool {
 public:
-    explicit TrialPool(int workers);
+    explicit TrialPool(int workers, float step = FrameDriver::DefaultStep);
     ~TrialPool();
     TrialPool(const TrialPool&) = delete;
     TrialPool& operator=(const TrialPool&) = delete;
@@ -86,6 +89,7 @@ private:
     /// The game trials are played in when there are no workers, made on first use.
     FrameDriver& localDriver();
 
+    float step;
     TrialWorkers workers;
     std::unique_ptr<FrameDriver> local;
 };

@@ -4,6 +4,7 @@
 #include "LevelMap.hpp"
 #include "Moves.hpp"
 #include "Search.hpp"
+#include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
 #include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
@@ -13,11 +14,17 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -44,7 +51,10 @@ const char* const Usage =
     "  --legs      search only the first N legs of each route, then play what was found\n"
     "  --walkthrough  play the replays and draw a map of each leg of the route into DIR\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
-    "are played.\n";
+    "are played. A replay whose checks show that it drifted on this build, and that does not\n"
+    "complete its level, is replaced by a search (with --seed, --jobs and --trials).\n"
+    "Exits 0 when every level was completed, 1 when one was not, 2 for a wrong argument or\n"
+    "a replay file that does not read.\n";
 
 const std::string DefaultReplays =
     std::string("../tests/") + harness::ReplayFolder + "/level{level}.txt";
@@ -102,29 +112,25 @@ std::variant<Options, int> parse(int argc, char** argv) {
     return options;
 }
 
+/// The replay in the file, or nothing after one line on the error stream saying why not.
 std::optional<Replay> loadReplay(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "zorvane-autoplay: cannot read " << path << '\n';
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::cerr << "zorvane-autoplay: " << path << ": is a folder, not a replay file\n";
         return std::nullopt;
     }
-    return harness::readReplay(in);
-}
-
-/// Finds the moves of a level by search in games of its own, on a hidden window.
-/// When the search gets stuck, what it found up to there is played, so that its map shows how
-/// far it came.
-std::optional<Replay> searchLevel(TrialPool& trials, int level, const Options& options) {
-    Search search(trials, level, options.seed, std::cerr);
-    const Search::Found found = search.run(options.trialsPerLeg, options.legs);
-    const Search::Stats& stats = search.getStats();
-    std::cerr << "level " << level << " search: " << stats.trials << " trials, " << stats.deaths
-              << " of them died" << std::endl;
-    // Hops were decided from the ball's state while playing; the replay holds the taps of Jump
-    // they became.
-    const Moves played = trials.resolve(level, found.moves);
-    const int frames = static_cast<int>(played.size());
-    return toReplay(played, found.complete ? frames - 1 : -1);
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "zorvane-autoplay: " << path << ": cannot be read: " << std::strerror(errno)
+                  << '\n';
+        return std::nullopt;
+    }
+    try {
+        return harness::readReplay(in, path);
+    } catch (const std::runtime_error& failure) {
+        std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
+        return std::nullopt;
+    }
 }
 
 struct LevelResult {
@@ -133,6 +139,7 @@ struct LevelResult {
     int deaths = 0;
     std::vector<Pickup> pickups;
     std::vector<b2Vec2> path;
+    int driftFrame = -1;
     Replay played;
 };
 
@@ -162,9 +169,11 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
     result.deaths = watcher.deaths;
     result.pickups = watcher.pickups;
     result.path = watcher.path;
+    result.driftFrame = run.driftFrame;
     for (const ReplayEvent& e : replay.events)
         if (e.frame < run.frames)
             result.played.events.push_back(e);
+    result.played.checks = run.checks;
     result.played.endFrame = run.outcome == Outcome::Finished ? run.frames - 1 : -1;
     return result;
 }
@@ -194,10 +203,29 @@ int walkthrough(const Options& options) {
     return status;
 }
 
-int run(const Options& options, TrialPool* trials) {
+SearchBudget budgetOf(const Options& options) {
+    return {options.seed, options.trialsPerLeg, options.legs};
+}
+
+/// The replay of each level to be played, in order; nothing when one does not read.
+std::optional<std::vector<Replay>> loadReplays(const Options& options) {
+    std::vector<Replay> replays;
+    for (const int level : options.levels) {
+        std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        if (!replay)
+            return std::nullopt;
+        replays.push_back(std::move(*replay));
+    }
+    return replays;
+}
+
+int run(const Options& options, const std::vector<Replay>& replays, TrialPool& trials) {
     // One game from the start, as a person would play it. Each level's moves are decided (or
     // read) when the level comes; a search plays on games of its own meanwhile.
-    FrameDriver driver(true, options.watch);
+    // A watched window looks as the player's does.
+    FrameDriver driver(true, options.watch,
+                       options.watch ? FrameDriver::Antialiasing::AsPlayer
+                                     : FrameDriver::Antialiasing::Off);
     startLevel(driver, options.levels.front());
     std::vector<int> completed;
     for (std::size_t i = 0; i < options.levels.size(); ++i) {
@@ -206,16 +234,20 @@ int run(const Options& options, TrialPool* trials) {
             std::cerr << "level " << level << " did not follow\n";
             break;
         }
-        const std::optional<Replay> replay = options.search
-                                                 ? searchLevel(*trials, level, options)
-                                                 : loadReplay(forLevel(options.replay, level));
-        if (!replay) {
-            std::cout << "level " << level << " not played: nothing to play" << std::endl;
-            break;
-        }
+        const Replay replay =
+            options.search ? searchReplay(trials, level, budgetOf(options), std::cerr) : replays[i];
         LevelMap map;
-        const LevelResult result =
-            playLevel(driver, *replay, options.watch, options.map.empty() ? nullptr : &map);
+        LevelResult result =
+            playLevel(driver, replay, options.watch, options.map.empty() ? nullptr : &map);
+        if (!result.completed && result.driftFrame >= 0) {
+            // This build's arithmetic took the ball off the recorded path: the replay proves
+            // nothing here either way, so the level is proved afresh by searching it here.
+            std::cout << "level " << level << ": replay drifted at frame " << result.driftFrame
+                      << " on this build; searching the level on this build" << std::endl;
+            startLevel(driver, level);
+            const Replay found = searchReplay(trials, level, budgetOf(options), std::cerr);
+            result = playLevel(driver, found, options.watch, options.map.empty() ? nullptr : &map);
+        }
         if (!options.map.empty() && map.captured()) {
             const std::string path = forLevel(options.map, level);
             if (!map.compose(result.path, result.pickups).saveToFile(path))
@@ -268,17 +300,37 @@ int main(int argc, char** argv) {
     if (const int* status = std::get_if<int>(&parsed))
         return *status;
     const auto* options = &std::get<gx::autoplay::Options>(parsed);
-    // The search's workers start before this process touches the display (see TrialPool).
-    std::unique_ptr<gx::autoplay::TrialPool> trials;
-    if (options->search)
-        trials = std::make_unique<gx::autoplay::TrialPool>(options->jobs);
-    // Held for the whole run: the tool opens and closes several windows.
-    const gx::DisplayConnection display;
-    if (!display) {
-        std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-        return 2;
-    }
-    if (!options->walkthrough.empty())
+    if (!options->walkthrough.empty()) {
+        const gx::DisplayConnection display;
+        if (!display) {
+            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+            return 2;
+        }
         return gx::autoplay::walkthrough(*options);
-    return gx::autoplay::run(*options, trials.get());
+    }
+    // Every replay is read before anything is played: a file that does not read is the
+    // caller's mistake, told in one line, not a level that was not completed.
+    std::vector<gx::autoplay::Replay> replays;
+    if (!options->search) {
+        auto read = gx::autoplay::loadReplays(*options);
+        if (!read)
+            return 2;
+        replays = std::move(*read);
+    }
+    try {
+        // The search's workers start before this process touches the display (see TrialPool).
+        // Replays need them too, for a level whose replay drifted on this build.
+        gx::autoplay::TrialPool trials(options->jobs);
+        // Held for the whole run: the tool opens and closes several windows.
+        const gx::DisplayConnection display;
+        if (!display) {
+            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+            return 2;
+        }
+        return gx::autoplay::run(*options, replays, trials);
+    } catch (const std::exception& failure) {
+        // A search worker that died, or a frame that threw: said, not aborted on.
+        std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
+        return 1;
+    }
 }

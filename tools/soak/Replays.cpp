@@ -3,10 +3,12 @@
 #include "levels/LevelRegistry.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace gx::soak {
 
@@ -15,17 +17,18 @@ std::vector<LevelReplay> loadReplays(const std::string& folder) {
     for (int level = 1; level <= levelCount(); ++level) {
         const auto path =
             std::filesystem::path(folder) / ("level" + std::to_string(level) + ".txt");
+        std::error_code error;
+        if (!std::filesystem::exists(path, error))
+            continue;
+        if (std::filesystem::is_directory(path, error))
+            throw std::runtime_error(path.string() + ": is a folder, not a replay file");
         std::ifstream in(path);
         if (!in)
-            continue;
-        try {
-            harness::Replay moves = harness::readReplay(in);
-            const int lastEvent = moves.events.empty() ? 0 : moves.events.back().frame;
-            const int end = std::max(moves.endFrame, lastEvent);
-            replays.push_back({level, std::move(moves), end});
-        } catch (const std::runtime_error& error) {
-            std::fprintf(stderr, "zorvane-soak: %s: %s\n", path.string().c_str(), error.what());
-        }
+            throw std::runtime_error(path.string() + ": cannot be read: " + std::strerror(errno));
+        harness::Replay moves = harness::readReplay(in, path.string());
+        const int lastEvent = moves.events.empty() ? 0 : moves.events.back().frame;
+        const int end = std::max(moves.endFrame, lastEvent);
+        replays.push_back({level, std::move(moves), end});
     }
     return replays;
 }

@@ -16,8 +16,9 @@ struct LevelReplay {
     int endFrame;
 };
 
-/// The replays level1.txt and level2.txt of the folder, those that are there. A file that does
-/// not read as a replay is reported on the error stream and left out.
+/// The replays level1.txt and level2.txt of the folder, those that are there. Throws
+/// std::runtime_error, in one line naming the file (and the line), for one that is there but
+/// does not read as a replay: a soak that left it out would lose what it covers.
 std::vector<LevelReplay> loadReplays(const std::string& folder);
 
 } // namespace gx::soak

@@ -9,8 +9,11 @@
 // Prints
 //
 //     soak: N frames, R restarts, L level switches, F invariant failures
+//     replays: K found, P played, E reached their level's exit, U did not
 //
-// and exits 0 only if F is 0. Run it from a build folder (the textures are read from
+// and exits 0 only if F is 0; a replay that reaches no exit before the run's end counts as a
+// failure, with the frame it drifted at if its checks tell. A replay file that does not read
+// ends it with status 2 before it starts. Run it from a build folder (the textures are read from
 // ../Assets) on an X display.
 
 #include "soak/RandomInput.hpp"
@@ -30,6 +33,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -107,8 +111,9 @@ public:
         std::printf("soak: %lld frames, %lld restarts, %lld level switches, %lld invariant "
                     "failures\n",
                     frames, restarts, levelSwitches, failures);
-        std::printf("replays: %zu found, %lld played, %lld reached their level's exit\n",
-                    replays.size(), replaysPlayed, replaysFinished);
+        std::printf("replays: %zu found, %lld played, %lld reached their level's exit, %lld did "
+                    "not\n",
+                    replays.size(), replaysPlayed, replaysFinished, replaysUnfinished);
     }
 
     bool passed() const { return failures == 0; }
@@ -161,8 +166,17 @@ private:
                     afterFrame();
                     return !done() && outcome != harness::Outcome::Died;
                 });
-            if (run.outcome == harness::Outcome::Finished)
+            if (run.outcome == harness::Outcome::Finished) {
                 ++replaysFinished;
+            } else if (!done()) {
+                // Only the soak's own end may cut a replay short: one that reaches no exit
+                // would silently lose the level switches it is played for.
+                ++replaysUnfinished;
+                fail("the replay of level " + std::to_string(replay.level) + " reached no exit" +
+                     (run.driftFrame >= 0 ? " (it drifted at frame " +
+                                                std::to_string(run.driftFrame) + " on this build)"
+                                          : std::string()));
+            }
         } catch (const std::exception& error) {
             frameThrew(error);
         }
@@ -228,6 +242,7 @@ private:
     long long failures = 0;
     long long replaysPlayed = 0;
     long long replaysFinished = 0;
+    long long replaysUnfinished = 0;
 };
 
 } // namespace
@@ -244,9 +259,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvane-soak: no X display; run it under xvfb-run -a\n");
         return 1;
     }
+    std::vector<gx::soak::LevelReplay> replays;
+    try {
+        replays = gx::soak::loadReplays(options->replays);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "zorvane-soak: %s\n", error.what());
+        return 2;
+    }
     bool passed = false;
     {
-        gx::soak::Soak soak(*options, gx::soak::loadReplays(options->replays));
+        gx::soak::Soak soak(*options, std::move(replays));
         soak.run();
         soak.report();
         passed = soak.passed();

@@ -1,0 +1,118 @@
+// The player's frame: the committed replays played through the real game in a shown window with
+// the player's context settings and the game's 60 fps limit, every buffer swap timestamped, and
+// the intervals between swaps summarised.
+//
+//   zorvane-frametimes [--replays DIR]      (from build/, on a display; DIR: ../tests/replays)
+//
+// The replays play at the fixed step they were recorded at, so that they finish the levels;
+// what the player's frame costs and how the limit paces it are the game's own.
+
+#include "harness/FrameDriver.hpp"
+#include "harness/LevelWatch.hpp"
+#include "harness/PlayReplay.hpp"
+#include "harness/Replay.hpp"
+#include "levels/LevelRegistry.hpp"
+#include "scene/SceneLevel.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <GL/glx.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<Clock::time_point> swaps;
+
+} // namespace
+
+// SFML shows each frame through this; the program's own definition comes first, so every swap
+// is timestamped as the real one returns.
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
+    using Swap = void (*)(Display*, GLXDrawable);
+    static const auto real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    real(display, drawable);
+    swaps.push_back(Clock::now());
+}
+
+namespace {
+
+double percentile(const std::vector<double>& sorted, double p) {
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[index];
+}
+
+/// Milliseconds between successive swaps from `first` on, summarised on one line.
+void summarise(const char* label, std::size_t first, std::size_t last) {
+    std::vector<double> intervals;
+    for (std::size_t i = first + 1; i < last; ++i)
+        intervals.push_back(
+            std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
+    if (intervals.empty()) {
+        std::printf("%-8s no frames\n", label);
+        return;
+    }
+    std::sort(intervals.begin(), intervals.end());
+    const auto late = std::count_if(intervals.begin(), intervals.end(),
+                                    [](double ms) { return ms > 1.5 * 1000.0 / 60.0; });
+    std::printf("%-8s %5zu intervals: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f; "
+                "%ld over 25 ms\n",
+                label, intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.9),
+                percentile(intervals, 0.99), intervals.back(), static_cast<long>(late));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string replays = "../tests/replays";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--replays" && i + 1 < argc) {
+            replays = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: zorvane-frametimes [--replays DIR]\n");
+            return 2;
+        }
+    }
+    try {
+        gx::FrameDriver driver(true, true, gx::FrameDriver::Antialiasing::AsPlayer);
+        gx::Game& game = driver.game();
+        game.getWindow().setFramerateLimit(60);
+        game.setScene(gx::makeLevel(game, 1));
+        swaps.reserve(16384);
+
+        std::size_t levelStart = 0;
+        for (int level = 1; level <= 2; ++level) {
+            const std::string path = replays + "/level" + std::to_string(level) + ".txt";
+            std::ifstream in(path);
+            if (!in) {
+                std::fprintf(stderr, "Cannot read %s\n", path.c_str());
+                return 1;
+            }
+            const gx::harness::Replay replay = gx::harness::readReplay(in);
+            gx::harness::LevelWatch watch(game);
+            const gx::harness::LevelRun run = gx::harness::playReplay(driver, replay, watch);
+            if (run.outcome != gx::harness::Outcome::Finished) {
+                std::fprintf(stderr, "The replay of level %d did not finish it.\n", level);
+                return 1;
+            }
+            const std::string label = "level " + std::to_string(level);
+            summarise(label.c_str(), levelStart, swaps.size());
+            levelStart = swaps.size();
+        }
+        summarise("both", 0, swaps.size());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// The proof of play on a build whose arithmetic differs from the one the replays were recorded
+// on. A frame time of 1/59.9 s instead of 1/60 s changes every result of the physics the way
+// another compiler or maths library would: the replays' checks must tell that they drifted, and
+// the search, which the proof falls back to, must still complete both levels at that step.
+
+#include "autoplay/Trials.hpp"
+#include "harness/FrameDriver.hpp"
+#include "levels/LevelRegistry.hpp"
+#include "support/ProveLevel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace gx::test {
+namespace {
+
+constexpr float DriftingStep = 1.0f / 59.9f;
+
+TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatStep) {
+    // The search the proof of play falls back to, on as many workers as the smallest machine
+    // the suite runs on has cores. Forked before this process opens its first window.
+    autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
+    FrameDriver driver;
+    driver.setStep(DriftingStep);
+    // Nobody looks at these frames; undrawn, the game runs the same, only faster.
+    driver.setPresenting(false);
+
+    for (const int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        autoplay::startLevel(driver, level);
+        std::ostringstream log;
+        const LevelProof proof =
+            proveLevel(driver, pool, level, committedReplay(level), fallbackBudget(), log);
+        std::cout << log.str();
+
+        EXPECT_GE(proof.replayRun.driftFrame, 0) << "the replay's checks did not tell the drift";
+        EXPECT_NE(proof.replayRun.outcome, harness::Outcome::Finished);
+        ASSERT_TRUE(proof.searched);
+        EXPECT_NE(log.str().find("level " + std::to_string(level) + ": replay drifted at frame " +
+                                 std::to_string(proof.replayRun.driftFrame) + " on this build"),
+                  std::string::npos);
+        ASSERT_GE(proof.found.endFrame, 0) << "the search did not complete the level";
+        ASSERT_EQ(proof.run.outcome, harness::Outcome::Finished);
+        // Deterministic at this step too: the exit in the very frame the search reached it.
+        EXPECT_EQ(proof.run.frames - 1, proof.found.endFrame);
+        EXPECT_EQ(proof.pickups, 5u);
+        EXPECT_EQ(proof.keysLeftAtFinish, 0);
+        EXPECT_EQ(proof.closedDoorsAtFinish, 0);
+    }
+}
+
+} // namespace
+} // namespace gx::test

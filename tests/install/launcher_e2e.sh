@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The installed game, started as a player would: `cmake --install` into a fresh prefix, then the
+# launcher from an unrelated working directory. The game runs in the installed Assets folder; its
+# window "KPLX Zorvane" is 800 x 600 and shows Level 1 with its textures: holding D rolls the
+# ball into the valley, up against the red doors of the locked magenta key, and the key's texture
+# (several hundred pixels in many shades of magenta; the ball's blended radius line gives a few
+# dozen at most) must be on the screen. The close request then ends the game with status 0.
+#
+# Usage: launcher_e2e.sh BUILD_DIR XPROBE
+set -euo pipefail
+
+build=$1
+probe=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+require_display
+
+work=$(mktemp -d)
+pid=
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+launcher=$work/prefix/games/kplx-zorvane
+[[ -x $launcher ]] || fail "no executable launcher at $launcher"
+
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec "$launcher") &
+pid=$!
+
+found=$("$probe" find "$title" 10) || fail "no window titled '$title' within 10 s"
+size=${found##* }
+[[ $size == 800x600 ]] || fail "window is $size, expected 800x600"
+# The launcher execs the game in the installed Assets folder, where ../Assets/Textures/ holds the
+# textures. (The game would also find them beside its executable; this checks the launcher.)
+assets=$(readlink -f "$work/prefix/share/games/kplx-zorvane/Assets")
+cwd=$(readlink -f "/proc/$pid/cwd") || fail "cannot read the game's working directory"
+[[ $cwd == "$assets" ]] || fail "the game runs in $cwd, expected $assets"
+
+sleep 1 # the ball settles on the ground
+"$probe" key "$title" down d || fail "could not press D"
+# The ball reaches the doors in under a second; look for up to five.
+textured=
+for _ in $(seq 20); do
+    sleep 0.25
+    "$probe" shot "$title" "$work/shot.png" || fail "could not take a picture"
+    read -r pixels shades < <("$probe" count "$work/shot.png" 60 255 0 40 60 255)
+    if ((pixels >= 200 && shades >= 20)); then
+        textured="$pixels pixels in $shades shades"
+        break
+    fi
+done
+"$probe" key "$title" up d || fail "could not release D"
+[[ -n $textured ]] || fail "no textured magenta key on the screen (last: $pixels pixels, $shades shades)"
+kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
+
+"$probe" close "$title" || fail "could not send the close request"
+wait_for_exit "$pid" 5
+status=0
+wait "$pid" || status=$?
+pid=
+[[ $status -eq 0 ]] || fail "the game exited with status $status"
+echo "installed launcher: window $size, the key's texture drawn ($textured), exit status 0"
