@@ -7,6 +7,7 @@
 // The replays play at the fixed step they were recorded at, so that they finish the levels;
 // what the player's frame costs and how the limit paces it are the game's own.
 
+#include "harness/CommandLine.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
@@ -74,15 +75,13 @@ void summarise(const char* label, std::size_t first, std::size_t last) {
 
 int main(int argc, char** argv) {
     std::string replays = "../tests/replays";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--replays" && i + 1 < argc) {
-            replays = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: zorvane-frametimes [--replays DIR]\n");
-            return 2;
-        }
-    }
+    gx::cli::CommandLine line("zorvane-frametimes",
+                              "usage: zorvane-frametimes [--replays DIR]\n"
+                              "Plays both replays of DIR (default ../tests/replays) at the game's "
+                              "60 fps limit and prints the frame intervals.\n");
+    line.text("replays", replays);
+    if (const auto status = line.parse(argc, argv))
+        return *status;
     try {
         gx::FrameDriver driver(true, true, gx::FrameDriver::Antialiasing::AsPlayer);
         gx::Game& game = driver.game();

@@ -14,13 +14,7 @@ probe_binary=$(realpath "$2")
 source_dir=$(realpath "$3")
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# The sanitizer build preloads its runtime into every process of a test; only the game and the
-# probe are built for it, so the shell's helpers run without it.
-runtime=${LD_PRELOAD:-}
-unset LD_PRELOAD
-probe() {
-    LD_PRELOAD=$runtime "$probe_binary" "$@"
-}
+keep_preload_for_game_and_probe "$probe_binary"
 
 require_display
 

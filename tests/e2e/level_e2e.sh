@@ -12,14 +12,7 @@ game=$1
 probe_binary=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# The sanitizer build preloads its runtime into every process of a test. Only the game and the
-# probe are built for it; the shell's helpers (mktemp, sleep, rm) run without it, since its leak
-# report would fail them.
-runtime=${LD_PRELOAD:-}
-unset LD_PRELOAD
-probe() {
-    LD_PRELOAD=$runtime "$probe_binary" "$@"
-}
+keep_preload_for_game_and_probe "$probe_binary"
 
 require_display
 

@@ -21,3 +21,16 @@ wait_for_exit() {
     done
     fail "the game was still running $seconds s after the close request"
 }
+
+# The sanitizer build preloads its runtime into every process of a test. Only the game and the
+# probe are built for it; the shell's helpers (mktemp, sleep, rm) run without it, since its leak
+# report would fail them. After this, $runtime holds the preload for the game's own runs, and
+# probe runs the given probe binary with it.
+keep_preload_for_game_and_probe() {
+    probe_binary=$1
+    runtime=${LD_PRELOAD:-}
+    unset LD_PRELOAD
+}
+probe() {
+    LD_PRELOAD=$runtime "$probe_binary" "$@"
+}

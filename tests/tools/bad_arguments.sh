@@ -38,6 +38,8 @@ cases=(
     "zorvane-level-shot|1 out.png --replay /|--replay: '/' is not a file"
     "zorvane-level-shot|1 out.png --frame 12abc|--frame: '12abc' is not a whole number"
     "zorvane-level-shot|1 out.png 5 --frame 6|the frames are given twice"
+    "zorvane-frametimes|--replays|--replays needs a value"
+    "zorvane-frametimes|--fast|unknown option '--fast'"
     "zorvane-make-textures||FOLDER is needed"
     "zorvane-make-textures|a b|unexpected argument 'b'"
 )
@@ -60,7 +62,7 @@ for row in "${cases[@]}"; do
     fi
 done
 
-for tool in zorvane-autoplay zorvane-soak zorvane-level-shot zorvane-make-textures; do
+for tool in zorvane-autoplay zorvane-soak zorvane-level-shot zorvane-make-textures zorvane-frametimes; do
     status=0
     env -u DISPLAY "$bin/$tool" --help >out.txt 2>err.txt || status=$?
     if [[ $status -ne 0 ]] || ! grep -q "^usage: $tool" out.txt || [[ -s err.txt ]]; then
@@ -69,5 +71,5 @@ for tool in zorvane-autoplay zorvane-soak zorvane-level-shot zorvane-make-textur
     fi
 done
 
-echo "${#cases[@]} bad arguments and 4 --help runs checked, $failures failed"
+echo "${#cases[@]} bad arguments and 5 --help runs checked, $failures failed"
 ((failures == 0))
