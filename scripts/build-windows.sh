@@ -27,11 +27,6 @@ if ((jobs > 4)); then
     jobs=4
 fi
 
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-    as_root=(sudo)
-fi
-
 # ---- Packages ---------------------------------------------------------------------------------
 packages=(
     cmake make dpkg-dev xz-utils
@@ -39,18 +34,7 @@ packages=(
     googletest libopenal-dev
     wine wine64 xvfb xauth x11-utils
 )
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]} > 0)); then
-    echo "Installing: ${missing[*]}"
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-packages.sh" "${packages[@]}"
 
 # ---- Source packages --------------------------------------------------------------------------
 # apt runs on a private state under deps/apt/: its own sources files and package lists, so the

@@ -36,22 +36,7 @@ fi
 
 # ---- Packages for the Linux side: Xvfb, and the probe that looks at windows from outside -----
 packages=(g++ libx11-dev libsfml-dev xvfb xauth x11-utils wine wine64)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]} > 0)); then
-    as_root=()
-    if [[ $(id -u) -ne 0 ]]; then
-        as_root=(sudo)
-    fi
-    echo "Installing: ${missing[*]}"
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-packages.sh" "${packages[@]}"
 
 # The end-to-end scripts' probe, a Linux program: it finds wine's window on the display like any
 # other. Built on its own, so that this script needs no Linux build of the game.
