@@ -17,9 +17,6 @@
 #   bad_arguments                calls the Linux build's tools; their parser is the same code
 #   search_worker_test           kills the search's worker processes, which only Linux forks
 #   replay_test's tool cases     run the tools through popen and a POSIX shell
-#   drift_test                   its search budget (seed 2, 1000 trials a leg, two workers) is
-#                                Linux's: at 1/59.9 s the Windows search, in one process, does not
-#                                complete Level 2 with it (Level 1 it does)
 # window_e2e and level_e2e run here with zorvane.exe of build-windows/ under wine as the game,
 # textures_e2e with the one of the unpacked zip, started in its bin/; the soak and the autopilot
 # play the Windows replays (tests/replays/windows).
@@ -150,14 +147,8 @@ run_program() {
 }
 
 echo "== The test binaries under wine"
-left_out=(zorvane_drift_test)
 for binary in zorvane_*_test.exe; do
-    name=${binary%.exe}
-    if [[ " ${left_out[*]} " == *" $name "* ]]; then
-        echo "LEFT OUT $name (see the top of this script)"
-        continue
-    fi
-    run_gtest "$name"
+    run_gtest "${binary%.exe}"
 done
 
 echo "== The game and its tools under wine"
