@@ -138,21 +138,25 @@ void BM_LevelUpdate(benchmark::State& state) {
                    });
 }
 
+/// The physics floor's two steps, with Box2D's default contact listener in place of the game's.
+/// Between them, untimed, the ball is pushed exactly as its own update pushes it in the real
+/// frame, so that the world goes through the very states the game's frame goes through. The
+/// watch is left running after the second step, for whatever the caller times with it.
+void bareSteps(Stopwatch& watch, b2World& world, gx::Player& ball) {
+    world.SetContactListener(&bareListener);
+    watch.start();
+    world.Step(Step, VelocityIterations, PositionIterations);
+    watch.stop();
+    ball.update(Step);
+    watch.start();
+    world.Step(Step, VelocityIterations, PositionIterations);
+}
+
 void BM_PhysicsFloor(benchmark::State& state) {
-    // The same two steps with nothing around them, with Box2D's default contact listener in
-    // place of the game's. Between them, untimed, the ball is pushed exactly as its own update
-    // pushes it in the real frame, so that the world goes through the very states the update
-    // benchmark measures; nothing else in a level touches the physics during these frames.
+    // The same two steps with nothing of the game around them.
     measureWindows(state, labelled("BM_PhysicsFloor", state),
                    [](Stopwatch& watch, gx::SceneLevel& scene, gx::Player& ball, int) {
-                       b2World& world = *scene.getWorld();
-                       world.SetContactListener(&bareListener);
-                       watch.start();
-                       world.Step(Step, VelocityIterations, PositionIterations);
-                       watch.stop();
-                       ball.update(Step);
-                       watch.start();
-                       world.Step(Step, VelocityIterations, PositionIterations);
+                       bareSteps(watch, *scene.getWorld(), ball);
                        watch.stop();
                    });
 }
@@ -321,16 +325,9 @@ void BM_FrameFloor(benchmark::State& state) {
     sf::RenderWindow& window = driver().game().getWindow();
     measureWindows(state, labelled("BM_FrameFloor", state),
                    [&](Stopwatch& watch, gx::SceneLevel& scene, gx::Player& ball, int frame) {
-                       b2World& world = *scene.getWorld();
-                       world.SetContactListener(&bareListener);
                        const auto index = static_cast<std::size_t>(frame);
                        window.setView(floors->views[index]);
-                       watch.start();
-                       world.Step(Step, VelocityIterations, PositionIterations);
-                       watch.stop();
-                       ball.update(Step);
-                       watch.start();
-                       world.Step(Step, VelocityIterations, PositionIterations);
+                       bareSteps(watch, *scene.getWorld(), ball);
                        floors->floors[index]->draw(window);
                        window.display();
                        glFinish();

@@ -91,13 +91,8 @@ int main(int argc, char** argv) {
 
         std::size_t levelStart = 0;
         for (int level = 1; level <= 2; ++level) {
-            const std::string path = replays + "/level" + std::to_string(level) + ".txt";
-            std::ifstream in(path);
-            if (!in) {
-                std::fprintf(stderr, "Cannot read %s\n", path.c_str());
-                return 1;
-            }
-            const gx::harness::Replay replay = gx::harness::readReplay(in);
+            const gx::harness::Replay replay =
+                gx::harness::readReplayFile(gx::harness::replayFileOf(replays, level));
             gx::harness::LevelWatch watch(game);
             const gx::harness::LevelRun run = gx::harness::playReplay(driver, replay, watch);
             if (run.outcome != gx::harness::Outcome::Finished) {

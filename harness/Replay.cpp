@@ -2,8 +2,11 @@
 
 #include "harness/FrameDriver.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -108,6 +111,20 @@ Replay readReplay(std::istream& in, const std::string& name) {
     if (!anything)
         throw std::runtime_error(name + ": holds no replay: no events and no end");
     return replay;
+}
+
+std::filesystem::path replayFileOf(const std::filesystem::path& folder, int level) {
+    return folder / ("level" + std::to_string(level) + ".txt");
+}
+
+Replay readReplayFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw std::runtime_error(path.string() + ": is a folder, not a replay file");
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error(path.string() + ": cannot be read: " + std::strerror(errno));
+    return readReplay(in, path.string());
 }
 
 void writeReplay(std::ostream& out, const Replay& replay, const std::string& comment) {

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -94,6 +95,13 @@ struct Replay {
 /// line that does not parse, a frame that is negative or beyond MaxReplayFrame, events out of
 /// order; "<name>: ..." when the stream cannot be read or holds no replay line at all.
 Replay readReplay(std::istream& in, const std::string& name = "replay");
+
+/// The replay file of a level in a folder of replays: <folder>/level<N>.txt.
+std::filesystem::path replayFileOf(const std::filesystem::path& folder, int level);
+
+/// Reads a replay file. Throws std::runtime_error with one line naming the file when it is a
+/// folder, cannot be read, or does not read as a replay (as readReplay says).
+Replay readReplayFile(const std::filesystem::path& path);
 
 void writeReplay(std::ostream& out, const Replay& replay, const std::string& comment);
 

@@ -33,11 +33,8 @@ namespace {
 using ::testing::IsEmpty;
 
 harness::Replay loadReplay(const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "replays" / name;
-    std::ifstream in(path);
-    if (!in)
-        ADD_FAILURE() << "cannot read " << path;
-    return harness::readReplay(in);
+    return harness::readReplayFile(std::filesystem::path(__FILE__).parent_path() / "replays" /
+                                   name);
 }
 
 /// An asleep ball must lie on something: a body is only put to sleep once it has come to rest,

@@ -19,12 +19,8 @@ namespace gx::autoplay {
 namespace {
 
 Replay committedReplay(int level) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / harness::ReplayFolder /
-                      ("level" + std::to_string(level) + ".txt");
-    std::ifstream in(path);
-    if (!in)
-        ADD_FAILURE() << "cannot read " << path;
-    return harness::readReplay(in);
+    return harness::readReplayFile(harness::replayFileOf(
+        std::filesystem::path(__FILE__).parent_path() / harness::ReplayFolder, level));
 }
 
 TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {

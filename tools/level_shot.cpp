@@ -74,12 +74,10 @@ int main(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
     gx::harness::Replay replay;
     if (!options.replay.empty()) {
-        std::ifstream in(options.replay);
         try {
-            replay = gx::harness::readReplay(in);
+            replay = gx::harness::readReplayFile(options.replay);
         } catch (const std::runtime_error& error) {
-            std::fprintf(stderr, "zorvane-level-shot: %s: %s\n", options.replay.c_str(),
-                         error.what());
+            std::fprintf(stderr, "zorvane-level-shot: %s\n", error.what());
             return 2;
         }
     }

@@ -20,10 +20,9 @@ namespace gx::test {
 /// The committed replay of a level for this system (tests/replays/level<N>.txt, on Windows
 /// tests/replays/windows/level<N>.txt).
 inline harness::Replay committedReplay(int level) {
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                      harness::ReplayFolder / ("level" + std::to_string(level) + ".txt");
-    std::ifstream in(path);
-    return harness::readReplay(in, path.string());
+    return harness::readReplayFile(harness::replayFileOf(
+        std::filesystem::path(__FILE__).parent_path().parent_path() / harness::ReplayFolder,
+        level));
 }
 
 /// The search the proof falls back to: two workers, as many as the smallest machine the suite

@@ -14,17 +14,13 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -114,19 +110,8 @@ std::variant<Options, int> parse(int argc, char** argv) {
 
 /// The replay in the file, or nothing after one line on the error stream saying why not.
 std::optional<Replay> loadReplay(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        std::cerr << "zorvane-autoplay: " << path << ": is a folder, not a replay file\n";
-        return std::nullopt;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "zorvane-autoplay: " << path << ": cannot be read: " << std::strerror(errno)
-                  << '\n';
-        return std::nullopt;
-    }
     try {
-        return harness::readReplay(in, path);
+        return harness::readReplayFile(path);
     } catch (const std::runtime_error& failure) {
         std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
         return std::nullopt;
