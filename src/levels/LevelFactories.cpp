@@ -13,7 +13,6 @@
 #include <SFML/Graphics/Transform.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -142,11 +141,12 @@ void createLockedKey(InstanceManager& objects, float x, float y, float rotation,
     objects.create<SimpleKey>(key.x, key.y, turnKey ? rotation - 90.0f : rotation, keyColor);
 
     // The roof's slopes pass through the doors' outer top corners (+-half, 2) up to the apex
-    // and run on beyond the doors by the overhang.
-    const float angle = std::atan2(height, half);
+    // and run on beyond the doors by the overhang. The slope is height / half, worked out with
+    // plain arithmetic: the C libraries' tan and atan2 differ in their last bits between
+    // systems, and the roof would move with them.
     const float top = height + 2.0f;
     const float reach = half + overhang;
-    const float low = top - std::tan(angle) * reach;
+    const float low = top - height * reach / half;
     std::vector<b2Vec2> roof = {toB2(t.transformPoint(-reach, low)),
                                 toB2(t.transformPoint(0.0f, top)),
                                 toB2(t.transformPoint(reach, low))};
