@@ -1,6 +1,5 @@
 #pragma once
 
-#include <SFML/System/NonCopyable.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <memory>
@@ -23,10 +22,12 @@ class Scene;
 ///
 /// A scene requested while a frame is being processed becomes pending and replaces the current
 /// one at the start of the next frame; a frame in which that happens is neither drawn nor shown.
-class Game : sf::NonCopyable {
+class Game {
 public:
     explicit Game(std::unique_ptr<sf::RenderWindow> ownedWindow);
     ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     sf::RenderWindow& getWindow() const { return *window; }
     InstanceManager& getInstanceManager() const { return *instanceManager; }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SFML/System/NonCopyable.hpp>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,7 +19,7 @@ namespace gx {
 /// Folders are relative to the working directory: the game runs from build/, beside Assets/.
 /// Started from elsewhere, it finds its textures beside its own executable: in Assets/ of its
 /// build folder's parent, or where its installation puts them.
-class ResourceManager : sf::NonCopyable {
+class ResourceManager {
 public:
     static const std::string TextureFolder; ///< "../Assets/Textures/"
     /// The texture folder of an installed game, from the folder its executable lies in.
@@ -31,6 +29,8 @@ public:
 
     ResourceManager();
     ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
 
     /// The texture of that file name (for example "Key.png"), read from the texture folder the
     /// first time it is asked for. A file that cannot be read gives an empty 0 x 0 texture,

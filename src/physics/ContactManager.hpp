@@ -1,6 +1,5 @@
 #pragma once
 
-#include <SFML/System/NonCopyable.hpp>
 #include <box2d/b2_world_callbacks.h>
 
 #include <functional>
@@ -25,10 +24,12 @@ using PostSolveCallback = std::function<void(b2Contact*, const b2ContactImpulse*
 /// Callbacks run inside b2World::Step. They must not create or destroy bodies, fixtures or
 /// joints, nor change the registrations being dispatched: record a flag and act on it in the
 /// object's next update.
-class ContactManager : public b2ContactListener, sf::NonCopyable {
+class ContactManager : public b2ContactListener {
 public:
     ContactManager();
     ~ContactManager() override;
+    ContactManager(const ContactManager&) = delete;
+    ContactManager& operator=(const ContactManager&) = delete;
 
     /// Returns a handle, unique within this manager and counted from 1.
     int addBeginContactCallback(b2Fixture* fixture, ContactCallback callback);

@@ -2,7 +2,6 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
-#include <SFML/System/NonCopyable.hpp>
 #include <box2d/b2_draw.h>
 
 namespace sf {
@@ -13,7 +12,7 @@ namespace gx {
 
 /// Box2D's debug drawing with SFML shapes. Everything is built in metres: the states given to
 /// setTarget already map metres to level pixels, so sizes such as outline thickness are metres.
-class DebugDraw : public b2Draw, sf::NonCopyable {
+class DebugDraw : public b2Draw {
 public:
     static constexpr float OutlineThickness = 0.02f;
     static constexpr std::size_t CirclePoints = 16;
@@ -21,6 +20,8 @@ public:
 
     DebugDraw();
     ~DebugDraw() override;
+    DebugDraw(const DebugDraw&) = delete;
+    DebugDraw& operator=(const DebugDraw&) = delete;
 
     /// Where the drawing calls that follow go. Both must stay valid until the world's
     /// DebugDraw() call that follows has returned.

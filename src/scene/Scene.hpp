@@ -1,7 +1,6 @@
 #pragma once
 
 #include <SFML/Graphics/Drawable.hpp>
-#include <SFML/System/NonCopyable.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <cstdint>
@@ -15,10 +14,12 @@ enum class SceneKind : std::uint8_t { Level = 2 };
 
 /// What the Game runs: it receives forwarded window events, is updated once per frame and
 /// draws the frame. Scenes are owned by the Game from the moment they are handed to setScene.
-class Scene : public sf::Drawable, sf::NonCopyable {
+class Scene : public sf::Drawable {
 public:
     Scene(SceneKind sceneKind, Game& owner);
     ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
     SceneKind getKind() const { return kind; }
     Game& getGame() const { return game; }
