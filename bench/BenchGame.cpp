@@ -1,6 +1,7 @@
 #include "BenchGame.hpp"
 
 #include "app/Game.hpp"
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "levels/LevelRegistry.hpp"
@@ -57,7 +58,7 @@ void holdMoveRight(int levelNumber) {
     if (moveRightHeld)
         return;
     enterFreshLevel(levelNumber);
-    driver().pressKey(sf::Keyboard::Right);
+    driver().pressKey(sf::Keyboard::Key::Right);
     driver().frames(2, Step);
     moveRightHeld = true;
 }
@@ -102,7 +103,7 @@ sf::RenderTexture& offscreen() {
     if (!theTarget) {
         const sf::Vector2u size = driver().game().getWindow().getSize();
         theTarget = std::make_unique<sf::RenderTexture>();
-        if (!theTarget->create(size.x, size.y))
+        if (!gx::compat::resize(*theTarget, size))
             throw std::runtime_error("Cannot create the offscreen target.");
     }
     return *theTarget;

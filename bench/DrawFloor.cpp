@@ -2,6 +2,7 @@
 
 #include "app/Game.hpp"
 #include "app/ResourceManager.hpp"
+#include "app/SfmlCompat.hpp"
 #include "levels/SceneLevel1.hpp"
 #include "levels/SceneLevel2.hpp"
 #include "objects/BouncePad.hpp"
@@ -48,17 +49,17 @@ DrawFloor::DrawFloor(const gx::SceneLevel& level) {
         } else if (dynamic_cast<const gx::Player*>(object)) {
             auto& disc = circles.emplace_back(gx::Player::Radius, 30);
             disc.setFillColor(sf::Color::Red);
-            disc.setOrigin(gx::Player::Radius, gx::Player::Radius);
+            disc.setOrigin({gx::Player::Radius, gx::Player::Radius});
             add(disc, transform);
             auto& line = rectangles.emplace_back(sf::Vector2f(gx::Player::Radius, 0.02f));
             line.setFillColor(sf::Color::Blue);
-            line.setOrigin(0.0f, 0.01f);
+            line.setOrigin({0.0f, 0.01f});
             add(line, transform);
         } else if (auto* pad = dynamic_cast<const gx::BouncePad*>(object)) {
             const sf::Vector2f size = plateSize(*pad->getBody());
             auto& plate = rectangles.emplace_back(size);
             plate.setFillColor(sf::Color::Yellow);
-            plate.setOrigin(size.x / 2.0f, size.y / 2.0f);
+            plate.setOrigin({size.x / 2.0f, size.y / 2.0f});
             add(plate, transform);
 
             const b2Vec2 d = pad->getBaseBody()->GetPosition() - pad->getBody()->GetPosition();
@@ -66,15 +67,17 @@ DrawFloor::DrawFloor(const gx::SceneLevel& level) {
             if (length <= 0.0f)
                 continue; // the pad draws no springs while pressed onto its base
             const b2Vec2 s = ((length - size.y) / length) * d;
-            auto& spring = vertexArrays.emplace_back(sf::Lines, 2);
+            auto& spring = vertexArrays.emplace_back(sf::PrimitiveType::Lines, 2);
             spring[0] = sf::Vertex({0.0f, 0.0f}, sf::Color(128, 128, 255, 255));
             spring[1] = sf::Vertex({s.x, s.y}, sf::Color(128, 128, 255, 255));
             const float r = pad->getRotation();
             sf::Transform left = transform;
-            left.translate(-size.x / 4.0f, -size.y / 2.0f).rotate(-r);
+            left.translate({-size.x / 4.0f, -size.y / 2.0f});
+            gx::compat::rotate(left, -r);
             add(spring, left);
             sf::Transform right = left;
-            right.rotate(r).translate(size.x / 2.0f, 0.0f).rotate(-r);
+            gx::compat::rotate(right, r).translate({size.x / 2.0f, 0.0f});
+            gx::compat::rotate(right, -r);
             add(spring, right);
         } else if (auto* door = dynamic_cast<const gx::SimpleDoor*>(object)) {
             addQuad(transform, *textures.getTexture("Door_Frame.png"), {22.0f, 30.0f},
@@ -108,11 +111,12 @@ void DrawFloor::addQuad(const sf::Transform& object, const sf::Texture& texture,
     gx::Box2dSprite sprite(texture);
     sprite.setOrigin(origin);
     sprite.setColor(color);
-    sf::VertexArray& vertices = vertexArrays.emplace_back(sf::Quads, 4);
-    for (std::size_t i = 0; i < 4; ++i)
+    sf::VertexArray& vertices =
+        vertexArrays.emplace_back(sf::PrimitiveType::Triangles, gx::Box2dSprite::VertexCount);
+    for (std::size_t i = 0; i < gx::Box2dSprite::VertexCount; ++i)
         vertices[i] = sprite.getVertices()[i];
     sf::Transform transform = object;
-    transform.scale(InverseScale, -InverseScale);
+    transform.scale({InverseScale, -InverseScale});
     transform *= sprite.getTransform();
     add(vertices, transform, &texture);
 }

@@ -1,23 +1,13 @@
 #include "harness/FrameDriver.hpp"
 
 #include "app/DefaultBindings.hpp"
+#include "app/SfmlCompat.hpp"
 #include "app/Window.hpp"
 #include "input/Input.hpp"
 
 #include <stdexcept>
 
 namespace gx {
-
-namespace {
-
-sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
-    sf::Event event{};
-    event.type = type;
-    event.key.code = key;
-    return event;
-}
-
-} // namespace
 
 FrameDriver::FrameDriver(bool bindDefaults, bool visible, Antialiasing antialiasing) {
     if (!display)
@@ -33,11 +23,11 @@ FrameDriver::FrameDriver(bool bindDefaults, bool visible, Antialiasing antialias
 FrameDriver::~FrameDriver() = default;
 
 void FrameDriver::pressKey(sf::Keyboard::Key key) {
-    queue(keyEvent(sf::Event::KeyPressed, key));
+    queue(compat::keyEvent(compat::EventKind::KeyPressed, key));
 }
 
 void FrameDriver::releaseKey(sf::Keyboard::Key key) {
-    queue(keyEvent(sf::Event::KeyReleased, key));
+    queue(compat::keyEvent(compat::EventKind::KeyReleased, key));
 }
 
 void FrameDriver::frame(float dt) {

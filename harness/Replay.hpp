@@ -52,8 +52,9 @@ struct PlayKey {
 };
 
 inline constexpr PlayKey playKeys[] = {
-    {sf::Keyboard::A, "A"},       {sf::Keyboard::D, "D"},         {sf::Keyboard::W, "W"},
-    {sf::Keyboard::Left, "Left"}, {sf::Keyboard::Right, "Right"}, {sf::Keyboard::Up, "Up"},
+    {sf::Keyboard::Key::A, "A"},         {sf::Keyboard::Key::D, "D"},
+    {sf::Keyboard::Key::W, "W"},         {sf::Keyboard::Key::Left, "Left"},
+    {sf::Keyboard::Key::Right, "Right"}, {sf::Keyboard::Key::Up, "Up"},
 };
 
 std::optional<sf::Keyboard::Key> keyNamed(const std::string& name);

@@ -20,7 +20,7 @@ namespace {
 using test::FixtureLevel;
 using test::FixtureLevelTest;
 using test::Snapshot;
-using Key = sf::Keyboard;
+using Key = sf::Keyboard::Key;
 
 /// Something to follow that stays where it is put.
 class Marker : public GameObject {
@@ -93,7 +93,7 @@ TEST_F(CameraTest, ShowsAResizedWindowAtOnePixelPerPixel) {
     frame();
     EXPECT_EQ(view().getSize(), sf::Vector2f(1024.0f, 768.0f));
     EXPECT_EQ(view().getCenter(), sf::Vector2f(512.0f, 384.0f));
-    EXPECT_EQ(view().getViewport(), sf::FloatRect(0, 0, 1, 1));
+    EXPECT_EQ(view().getViewport(), sf::FloatRect({0, 0}, {1, 1}));
 }
 
 TEST_F(CameraTest, FollowsTheBallOfTheRealFirstLevel) {
@@ -127,7 +127,7 @@ TEST_F(CameraTest, ToggleAttachesADebugDrawWithClearShapesAndJoints) {
 
 struct FlagKeyCase {
     const char* title;
-    Key::Key key;
+    Key key;
     std::uint32_t bit;
 };
 
@@ -141,7 +141,7 @@ const FlagKeyCase flagKeyCases[] = {
 
 class FlagKey : public CameraTest, public ::testing::WithParamInterface<FlagKeyCase> {
 protected:
-    void tap(Key::Key key) {
+    void tap(Key key) {
         press(key);
         frame();
         release(key);

@@ -1,5 +1,6 @@
 // The physics overlay: Box2D's colours in SFML and each primitive where physics space puts it.
 
+#include "app/SfmlCompat.hpp"
 #include "physics/DebugDraw.hpp"
 #include "physics/Units.hpp"
 #include "support/FixtureLevel.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 struct ComponentCase {
     float component;
-    sf::Uint8 byte;
+    std::uint8_t byte;
 };
 
 class ColourTest : public ::testing::TestWithParam<ComponentCase> {};
@@ -55,9 +56,9 @@ protected:
     static constexpr unsigned Size = 200;
 
     DebugDrawTest() {
-        texture.create(Size, Size);
+        EXPECT_TRUE(compat::resize(texture, {Size, Size}));
         texture.clear(Background);
-        states.transform.translate(0.0f, static_cast<float>(Size)).scale(Scale, -Scale);
+        states.transform.translate({0.0f, static_cast<float>(Size)}).scale({Scale, -Scale});
         states.blendMode = sf::BlendNone;
         draw.setTarget(texture, states);
     }
@@ -68,8 +69,8 @@ protected:
             texture.display();
             picture = texture.getTexture().copyToImage();
         }
-        return picture->getPixel(static_cast<unsigned>(x * Scale),
-                                 static_cast<unsigned>(Size - y * Scale));
+        return compat::pixelAt(
+            *picture, {static_cast<unsigned>(x * Scale), static_cast<unsigned>(Size - y * Scale)});
     }
 
     static inline const sf::Color Background{1, 2, 3, 255};
@@ -206,10 +207,10 @@ TEST(DebugDrawWorld, AStaticBoxIsFilledInTheStaticBodyColourWhereItLies) {
     const sf::Image image = picture.take();
 
     // The box spans 270..330 by 735..765 level pixels; the picture starts at (250, 700).
-    EXPECT_EQ(image.getPixel(50, 50), sf::Color(64, 115, 64, 128));
-    EXPECT_EQ(image.getPixel(22, 40), sf::Color(64, 115, 64, 128));
-    EXPECT_EQ(image.getPixel(50, 20), sf::Color::Black) << "above the box";
-    EXPECT_EQ(image.getPixel(15, 50), sf::Color::Black) << "left of the box";
+    EXPECT_EQ(compat::pixelAt(image, {50, 50}), sf::Color(64, 115, 64, 128));
+    EXPECT_EQ(compat::pixelAt(image, {22, 40}), sf::Color(64, 115, 64, 128));
+    EXPECT_EQ(compat::pixelAt(image, {50, 20}), sf::Color::Black) << "above the box";
+    EXPECT_EQ(compat::pixelAt(image, {15, 50}), sf::Color::Black) << "left of the box";
 }
 
 } // namespace

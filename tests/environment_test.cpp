@@ -62,7 +62,7 @@ TEST_P(OutlineCollision, HoldsTheBallFromAboveAndTheJumpRaysFindIt) {
     EXPECT_NEAR(body.GetPosition().y, GetParam().top + Player::Radius, 0.02f);
     EXPECT_NEAR(body.GetLinearVelocity().y, 0.0f, 0.05f);
 
-    press(sf::Keyboard::W);
+    press(sf::Keyboard::Key::W);
     frame();
     EXPECT_GT(body.GetLinearVelocity().y, 8.0f) << "the rays did not find the outline";
 }
@@ -134,7 +134,7 @@ TEST_P(OutlineDrawing, DrawsTheOutlineWhiteAndClosesItOnlyWhenClosed) {
     });
 
     const sf::VertexArray& strip = outline->getOutline();
-    EXPECT_EQ(strip.getPrimitiveType(), sf::LinesStrip);
+    EXPECT_EQ(strip.getPrimitiveType(), sf::PrimitiveType::LineStrip);
     ASSERT_EQ(strip.getVertexCount(), cup.size() + (closed ? 1 : 0));
     for (std::size_t i = 0; i < cup.size(); ++i)
         EXPECT_EQ(strip[i].position, sf::Vector2f(cup[i].x, cup[i].y)) << "vertex " << i;

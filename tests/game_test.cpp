@@ -1,4 +1,5 @@
 #include "app/Game.hpp"
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 #include "physics/ObjectWorld.hpp"
 #include "scene/InstanceManager.hpp"
@@ -153,7 +154,7 @@ TEST_P(SceneRequest, IsDeferredToTheNextFrameAndTheLaterRequestWins) {
         current->whenUpdated = request;
 
     log.clear();
-    driver.queue(test::plainEvent(sf::Event::Resized));
+    driver.queue(compat::makeEvent(compat::EventKind::Resized));
     driver.frame();
     EXPECT_THAT(log, ElementsAreArray(GetParam().requestFrame));
     EXPECT_EQ(game().getScene(), current);
@@ -223,7 +224,7 @@ TEST_F(GameTest, CloseEventClosesTheWindowAndTheFrameStillUpdatesAndDraws) {
     probe("o");
     log.clear();
 
-    driver.queue(test::plainEvent(sf::Event::Closed));
+    driver.queue(compat::makeEvent(compat::EventKind::Closed));
     driver.frame();
 
     EXPECT_FALSE(game().getWindow().isOpen());
@@ -232,21 +233,21 @@ TEST_F(GameTest, CloseEventClosesTheWindowAndTheFrameStillUpdatesAndDraws) {
 
 TEST_F(GameTest, LevelIgnoresEveryOtherForwardedEvent) {
     game().setScene(std::make_unique<BareLevel>(game(), log));
-    const sf::Event::EventType others[] = {
-        sf::Event::Resized,
-        sf::Event::LostFocus,
-        sf::Event::GainedFocus,
-        sf::Event::MouseWheelMoved,
-        sf::Event::MouseWheelScrolled,
-        sf::Event::MouseMoved,
-        sf::Event::MouseEntered,
-        sf::Event::MouseLeft,
-        sf::Event::JoystickMoved,
-        sf::Event::JoystickConnected,
-        sf::Event::JoystickButtonPressed,
+    const compat::EventKind others[] = {
+        compat::EventKind::Resized,
+        compat::EventKind::LostFocus,
+        compat::EventKind::GainedFocus,
+        compat::EventKind::Other,
+        compat::EventKind::MouseWheelScrolled,
+        compat::EventKind::MouseMoved,
+        compat::EventKind::MouseEntered,
+        compat::EventKind::MouseLeft,
+        compat::EventKind::JoystickMoved,
+        compat::EventKind::JoystickConnected,
+        compat::EventKind::JoystickButtonPressed,
     };
-    for (sf::Event::EventType type : others)
-        driver.queue(test::plainEvent(type));
+    for (compat::EventKind type : others)
+        driver.queue(compat::makeEvent(type));
     log.clear();
     driver.frame();
 

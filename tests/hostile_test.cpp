@@ -6,6 +6,7 @@
 
 #include "app/Game.hpp"
 #include "app/ResourceManager.hpp"
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/Invariants.hpp"
 #include "harness/LevelWatch.hpp"
@@ -45,8 +46,6 @@ namespace gx {
 namespace {
 
 namespace fs = std::filesystem;
-using test::keyEvent;
-using test::plainEvent;
 using ::testing::IsEmpty;
 
 constexpr float Dt = FrameDriver::DefaultStep;
@@ -95,7 +94,7 @@ protected:
     /// The scene as the window would show it, drawn offscreen through the window's view.
     sf::Image picture() {
         sf::RenderTexture target;
-        EXPECT_TRUE(target.create(800, 600));
+        EXPECT_TRUE(compat::resize(target, {800, 600}));
         target.setView(window().getView());
         target.draw(*game().getScene());
         target.display();
@@ -115,7 +114,7 @@ bool ballShownAtItsPlace(const sf::Image& image) {
     int red = 0;
     for (const sf::Vector2u p : {sf::Vector2u(408, 360), sf::Vector2u(392, 360),
                                  sf::Vector2u(400, 352), sf::Vector2u(400, 368)}) {
-        const sf::Color c = image.getPixel(p.x, p.y);
+        const sf::Color c = compat::pixelAt(image, {p.x, p.y});
         red += c.r > 200 && c.g < 60 && c.b < 60;
     }
     return red >= 3;
@@ -216,7 +215,7 @@ protected:
         EXPECT_NE(key, nullptr);
         const float height = static_cast<float>(currentLevel(game())->getLevelSize().y);
         sf::RenderTexture target;
-        EXPECT_TRUE(target.create(64, 64));
+        EXPECT_TRUE(compat::resize(target, {64, 64}));
         target.setView(sf::View(toPixels(key->getBody()->GetPosition(), height), {64, 64}));
         target.clear(sf::Color::Black);
         target.draw(*key);
@@ -225,7 +224,7 @@ protected:
         int lit = 0;
         for (unsigned y = 0; y < 64; ++y)
             for (unsigned x = 0; x < 64; ++x)
-                lit += image.getPixel(x, y) != sf::Color::Black;
+                lit += compat::pixelAt(image, {x, y}) != sf::Color::Black;
         return lit;
     }
 
@@ -241,9 +240,9 @@ TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
     for (int level : {1, 2}) {
         SCOPED_TRACE("level " + std::to_string(level));
         enter(level);
-        driver->pressKey(sf::Keyboard::D);
+        driver->pressKey(sf::Keyboard::Key::D);
         frames(45);
-        driver->releaseKey(sf::Keyboard::D);
+        driver->releaseKey(sf::Keyboard::Key::D);
         frame();
         EXPECT_TRUE(ballShownAtItsPlace(picture()));
         const int lit = keyPixels();
@@ -294,13 +293,13 @@ class FrameTimes : public Hostile, public ::testing::WithParamInterface<FrameTim
 TEST_P(FrameTimes, NeitherFreezeNorFlingTheBall) {
     const FrameTimeCase& c = GetParam();
     enter(c.level);
-    driver->pressKey(sf::Keyboard::D);
+    driver->pressKey(sf::Keyboard::Key::D);
     frames(40); // rolling by now
     for (int i = 0; i < 8; ++i) {
         if (i % 3 == 0)
-            driver->pressKey(sf::Keyboard::W);
+            driver->pressKey(sf::Keyboard::Key::W);
         if (i % 3 == 1)
-            driver->releaseKey(sf::Keyboard::W);
+            driver->releaseKey(sf::Keyboard::Key::W);
         const b2Vec2 before = ball().GetPosition();
         frame(c.dt);
         const float moved = (ball().GetPosition() - before).Length();
@@ -324,10 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The window -------------------------------------------------------------------------------
 
 sf::Event resized(unsigned width, unsigned height) {
-    sf::Event event = plainEvent(sf::Event::Resized);
-    event.size.width = width;
-    event.size.height = height;
-    return event;
+    return compat::resizedEvent({width, height});
 }
 
 // The camera keeps the view as large as the window, however small; a minimised window reports
@@ -363,24 +359,25 @@ TEST_F(Hostile, AWindowShrunkToOnePixelOrMinimisedKeepsTheViewOnTheBall) {
 TEST_F(Hostile, FocusLostWithKeysDownForgetsThemUntilPressedAgain) {
     enter(1);
     const Input& input = game().getInput();
-    driver->pressKey(sf::Keyboard::D);
-    driver->queue(test::buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Right));
+    driver->pressKey(sf::Keyboard::Key::D);
+    driver->queue(
+        compat::buttonEvent(compat::EventKind::MouseButtonPressed, sf::Mouse::Button::Right));
     frames(20);
     ASSERT_TRUE(input.isHeld(Action::MoveRight));
 
-    driver->queue(plainEvent(sf::Event::LostFocus));
+    driver->queue(compat::makeEvent(compat::EventKind::LostFocus));
     frame();
     EXPECT_FALSE(input.isHeld(Action::MoveRight));
     EXPECT_FALSE(input.isHeld(Action::SpawnObject));
     frames(20);
-    driver->queue(plainEvent(sf::Event::GainedFocus));
+    driver->queue(compat::makeEvent(compat::EventKind::GainedFocus));
     frames(10);
     EXPECT_FALSE(input.isHeld(Action::MoveRight));
 
-    driver->releaseKey(sf::Keyboard::D);
+    driver->releaseKey(sf::Keyboard::Key::D);
     frame();
     EXPECT_FALSE(input.wasReleased(Action::MoveRight)) << "released a key it had forgotten";
-    driver->pressKey(sf::Keyboard::D);
+    driver->pressKey(sf::Keyboard::Key::D);
     frame();
     EXPECT_TRUE(input.isHeld(Action::MoveRight));
     EXPECT_TRUE(input.wasPressed(Action::MoveRight));
@@ -394,8 +391,8 @@ TEST_F(Hostile, CloseRequestedWhileARestartIsPendingEndsCleanly) {
     enter(1);
     frames(10);
     Scene* current = game().getScene();
-    driver->queue(plainEvent(sf::Event::Closed));
-    driver->pressKey(sf::Keyboard::R);
+    driver->queue(compat::makeEvent(compat::EventKind::Closed));
+    driver->pressKey(sf::Keyboard::Key::R);
     frame();
     EXPECT_FALSE(window().isOpen());
     EXPECT_EQ(game().getScene(), current);
@@ -412,7 +409,7 @@ TEST_F(Hostile, CloseRequestedInTheFrameOfALevelSwitchEndsCleanly) {
     first<LevelFinish<SceneLevel2>>()->onBeginContact(nullptr);
     frame();
     ASSERT_NE(game().getPendingScene(), nullptr);
-    driver->queue(plainEvent(sf::Event::Closed));
+    driver->queue(compat::makeEvent(compat::EventKind::Closed));
     frame();
     EXPECT_FALSE(window().isOpen());
     EXPECT_EQ(levelNumber(game().getScene()), 2);
@@ -438,8 +435,8 @@ TEST_P(PileUp, TwoRestartsAndALevelExitInOneFrameLeaveOneFreshLevel) {
         first<LevelFinish<SceneLevel2>>()->onBeginContact(nullptr);
     else
         first<LevelFinish<SceneLevel1>>()->onBeginContact(nullptr);
-    driver->pressKey(sf::Keyboard::R);
-    driver->releaseKey(sf::Keyboard::R);
+    driver->pressKey(sf::Keyboard::Key::R);
+    driver->releaseKey(sf::Keyboard::Key::R);
     frame();
     EXPECT_EQ(levelNumber(game().getPendingScene()), GetParam().level);
 

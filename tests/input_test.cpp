@@ -1,3 +1,4 @@
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 #include "input/Input.hpp"
 #include "support/Probes.hpp"
@@ -20,8 +21,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 using Kind = Input::InputType;
-using Key = sf::Keyboard;
-using Button = sf::Mouse;
+using Key = sf::Keyboard::Key;
+using Button = sf::Mouse::Button;
 
 constexpr Action AllActions[] = {
     Action::MoveLeft,
@@ -37,20 +38,20 @@ constexpr Action AllActions[] = {
     Action::DebugDrawCenterOfMass,
 };
 
-sf::Event press(Key::Key key) {
-    return test::keyEvent(sf::Event::KeyPressed, key);
+sf::Event press(Key key) {
+    return compat::keyEvent(compat::EventKind::KeyPressed, key);
 }
-sf::Event release(Key::Key key) {
-    return test::keyEvent(sf::Event::KeyReleased, key);
+sf::Event release(Key key) {
+    return compat::keyEvent(compat::EventKind::KeyReleased, key);
 }
-sf::Event down(Button::Button button) {
-    return test::buttonEvent(sf::Event::MouseButtonPressed, button);
+sf::Event down(Button button) {
+    return compat::buttonEvent(compat::EventKind::MouseButtonPressed, button);
 }
-sf::Event up(Button::Button button) {
-    return test::buttonEvent(sf::Event::MouseButtonReleased, button);
+sf::Event up(Button button) {
+    return compat::buttonEvent(compat::EventKind::MouseButtonReleased, button);
 }
-sf::Event plain(sf::Event::EventType type) {
-    return test::plainEvent(type);
+sf::Event plain(compat::EventKind kind) {
+    return compat::makeEvent(kind);
 }
 
 /// The Input of a real Game and a scene that is handed the forwarded events. Bindings:
@@ -59,11 +60,11 @@ sf::Event plain(sf::Event::EventType type) {
 class InputTest : public ::testing::Test {
 protected:
     InputTest() {
-        input.bind(Action::Jump, Kind::Keyboard, Key::W);
-        input.bind(Action::Jump, Kind::Keyboard, Key::Up);
-        input.bind(Action::MoveLeft, Kind::Keyboard, Key::B);
-        input.bind(Action::MoveRight, Kind::Mouse, Button::Right);
-        input.bind(Action::Reset, Kind::Mouse, Button::Middle);
+        input.bind(Action::Jump, Kind::Keyboard, Input::codeOf(Key::W));
+        input.bind(Action::Jump, Kind::Keyboard, Input::codeOf(Key::Up));
+        input.bind(Action::MoveLeft, Kind::Keyboard, Input::codeOf(Key::B));
+        input.bind(Action::MoveRight, Kind::Mouse, Input::codeOf(Button::Right));
+        input.bind(Action::Reset, Kind::Mouse, Input::codeOf(Button::Middle));
     }
 
     void poll(const std::vector<sf::Event>& events) { input.pollEvents(scene, events); }
@@ -155,42 +156,38 @@ INSTANTIATE_TEST_SUITE_P(
             {{{down(Button::Middle), up(Button::Middle)}, {}, {Reset}, {Reset}}, {{}, {}, {}, {}}}},
         SequenceCase{"FocusLossForgetsWhatIsHeldUntilPressedAgain",
                      {{{press(Key::W), down(Button::Middle)}, {Jump, Reset}, {Jump, Reset}, {}},
-                      {{plain(sf::Event::LostFocus)}, {}, {}, {}},
-                      {{plain(sf::Event::GainedFocus)}, {}, {}, {}},
+                      {{plain(compat::EventKind::LostFocus)}, {}, {}, {}},
+                      {{plain(compat::EventKind::GainedFocus)}, {}, {}, {}},
                       {{release(Key::W)}, {}, {}, {}}, // W was forgotten, so this is unseen
                       {{press(Key::W)}, {Jump}, {Jump}, {}}}},
-        SequenceCase{
-            "FocusLossForgetsPressesAndReleasesEarlierInTheSamePoll",
-            {{{press(Key::Up)}, {Jump}, {Jump}, {}},
-             {{press(Key::B), down(Button::Right), release(Key::Up), plain(sf::Event::LostFocus)},
-              {},
-              {},
-              {}},
-             {{}, {}, {}, {}}}},
+        SequenceCase{"FocusLossForgetsPressesAndReleasesEarlierInTheSamePoll",
+                     {{{press(Key::Up)}, {Jump}, {Jump}, {}},
+                      {{press(Key::B), down(Button::Right), release(Key::Up),
+                        plain(compat::EventKind::LostFocus)},
+                       {},
+                       {},
+                       {}},
+                      {{}, {}, {}, {}}}},
         SequenceCase{"FocusLossAlsoForgetsWhatFollowsItInTheSamePoll",
-                     {{{plain(sf::Event::LostFocus), press(Key::W)}, {}, {}, {}},
+                     {{{plain(compat::EventKind::LostFocus), press(Key::W)}, {}, {}, {}},
                       {{press(Key::W)}, {Jump}, {Jump}, {}}}}),
     [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- Bindings -------------------------------------------------------------------------------
 
 TEST_F(InputTest, BindingIsKeptOncePerActionKindAndCode) {
-    input.bind(Action::Jump, Kind::Keyboard, Key::W); // already there
+    input.bind(Action::Jump, Kind::Keyboard, Input::codeOf(Key::W)); // already there
     EXPECT_EQ(input.getBindings().count(Action::Jump), 2u);
 
     // The same number as another kind is another binding: mouse 1 is not the key B.
-    input.bind(Action::MoveLeft, Kind::Mouse, Button::Right);
+    input.bind(Action::MoveLeft, Kind::Mouse, Input::codeOf(Button::Right));
     EXPECT_EQ(input.getBindings().count(Action::MoveLeft), 2u);
     poll({down(Button::Right)});
     EXPECT_THAT(held(), ElementsAre(Left, Right));
 }
 
 TEST_F(InputTest, TextIsTheLastCharacterOfThePollAndResetsWithTheNext) {
-    sf::Event a = plain(sf::Event::TextEntered);
-    a.text.unicode = U'a';
-    sf::Event z = a;
-    z.text.unicode = U'\u017e';
-    poll({a, z});
+    poll({compat::textEvent(U'a'), compat::textEvent(U'\u017e')});
     EXPECT_EQ(input.getLastText(), U'\u017e');
     poll({});
     EXPECT_EQ(input.getLastText(), 0u);
@@ -199,11 +196,12 @@ TEST_F(InputTest, TextIsTheLastCharacterOfThePollAndResetsWithTheNext) {
 // --- Forwarding to the scene ----------------------------------------------------------------
 
 TEST_F(InputTest, EveryEventButKeysButtonsAndTextReachesTheScene) {
-    const std::vector<sf::Event::EventType> consumed = {
-        sf::Event::KeyPressed, sf::Event::KeyReleased, sf::Event::MouseButtonPressed,
-        sf::Event::MouseButtonReleased, sf::Event::TextEntered};
-    for (int t = 0; t < sf::Event::Count; ++t) {
-        const auto type = static_cast<sf::Event::EventType>(t);
+    const std::vector<compat::EventKind> consumed = {
+        compat::EventKind::KeyPressed, compat::EventKind::KeyReleased,
+        compat::EventKind::MouseButtonPressed, compat::EventKind::MouseButtonReleased,
+        compat::EventKind::TextEntered};
+    for (int t = 0; t < static_cast<int>(compat::EventKind::Count); ++t) {
+        const auto type = static_cast<compat::EventKind>(t);
         const bool isConsumed = std::find(consumed.begin(), consumed.end(), type) != consumed.end();
         SCOPED_TRACE("event type " + std::to_string(t));
         scene.events.clear();
@@ -221,11 +219,11 @@ TEST_F(InputTest, ForwardedEventReachesTheSceneAtOnceInOrder) {
         jumpHeldWhenForwarded.push_back(input.isHeld(Action::Jump));
     };
 
-    poll({press(Key::W), plain(sf::Event::Resized), plain(sf::Event::MouseMoved), release(Key::W),
-          plain(sf::Event::Closed), plain(sf::Event::LostFocus)});
+    poll({press(Key::W), plain(compat::EventKind::Resized), plain(compat::EventKind::MouseMoved),
+          release(Key::W), plain(compat::EventKind::Closed), plain(compat::EventKind::LostFocus)});
 
-    EXPECT_THAT(scene.events, ElementsAre(sf::Event::Resized, sf::Event::MouseMoved,
-                                          sf::Event::Closed, sf::Event::LostFocus));
+    EXPECT_THAT(scene.events, ElementsAre(compat::EventKind::Resized, compat::EventKind::MouseMoved,
+                                          compat::EventKind::Closed, compat::EventKind::LostFocus));
     EXPECT_THAT(jumpHeldWhenForwarded, ElementsAre(true, true, false, false));
 }
 
@@ -234,27 +232,27 @@ TEST_F(InputTest, ForwardedEventReachesTheSceneAtOnceInOrder) {
 struct Control {
     Action action;
     Kind kind;
-    int code;
+    std::uint16_t code;
 };
 
 constexpr Control Controls[] = {
-    {Action::MoveLeft, Kind::Keyboard, Key::A},
-    {Action::MoveLeft, Kind::Keyboard, Key::Left},
-    {Action::MoveRight, Kind::Keyboard, Key::D},
-    {Action::MoveRight, Kind::Keyboard, Key::Right},
-    {Action::Jump, Kind::Keyboard, Key::W},
-    {Action::Jump, Kind::Keyboard, Key::Up},
-    {Action::SpawnObject, Kind::Keyboard, Key::Space},
-    {Action::SpawnObject, Kind::Mouse, Button::Right},
-    {Action::Reset, Kind::Keyboard, Key::R},
-    {Action::Reset, Kind::Keyboard, Key::F10},
-    {Action::Reset, Kind::Mouse, Button::Middle},
-    {Action::DebugDrawToggle, Kind::Keyboard, Key::F1},
-    {Action::DebugDrawClear, Kind::Keyboard, Key::F2},
-    {Action::DebugDrawShapes, Kind::Keyboard, Key::F3},
-    {Action::DebugDrawJoints, Kind::Keyboard, Key::F4},
-    {Action::DebugDrawAabb, Kind::Keyboard, Key::F5},
-    {Action::DebugDrawCenterOfMass, Kind::Keyboard, Key::F6},
+    {Action::MoveLeft, Kind::Keyboard, Input::codeOf(Key::A)},
+    {Action::MoveLeft, Kind::Keyboard, Input::codeOf(Key::Left)},
+    {Action::MoveRight, Kind::Keyboard, Input::codeOf(Key::D)},
+    {Action::MoveRight, Kind::Keyboard, Input::codeOf(Key::Right)},
+    {Action::Jump, Kind::Keyboard, Input::codeOf(Key::W)},
+    {Action::Jump, Kind::Keyboard, Input::codeOf(Key::Up)},
+    {Action::SpawnObject, Kind::Keyboard, Input::codeOf(Key::Space)},
+    {Action::SpawnObject, Kind::Mouse, Input::codeOf(Button::Right)},
+    {Action::Reset, Kind::Keyboard, Input::codeOf(Key::R)},
+    {Action::Reset, Kind::Keyboard, Input::codeOf(Key::F10)},
+    {Action::Reset, Kind::Mouse, Input::codeOf(Button::Middle)},
+    {Action::DebugDrawToggle, Kind::Keyboard, Input::codeOf(Key::F1)},
+    {Action::DebugDrawClear, Kind::Keyboard, Input::codeOf(Key::F2)},
+    {Action::DebugDrawShapes, Kind::Keyboard, Input::codeOf(Key::F3)},
+    {Action::DebugDrawJoints, Kind::Keyboard, Input::codeOf(Key::F4)},
+    {Action::DebugDrawAabb, Kind::Keyboard, Input::codeOf(Key::F5)},
+    {Action::DebugDrawCenterOfMass, Kind::Keyboard, Input::codeOf(Key::F6)},
 };
 
 // Each control presses its own action and no other, and nothing else is bound.
@@ -269,8 +267,8 @@ TEST(DefaultControls, EachKeyAndButtonPressesExactlyItsAction) {
         SCOPED_TRACE("code " + std::to_string(control.code) +
                      (control.kind == Kind::Mouse ? " (mouse)" : " (key)"));
         const bool mouse = control.kind == Kind::Mouse;
-        const auto key = static_cast<Key::Key>(control.code);
-        const auto button = static_cast<Button::Button>(control.code);
+        const auto key = static_cast<Key>(control.code);
+        const auto button = static_cast<Button>(control.code);
         input.pollEvents(scene, {mouse ? down(button) : press(key)});
         for (Action action : AllActions)
             EXPECT_EQ(input.wasPressed(action), action == control.action)

@@ -1,3 +1,4 @@
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/SceneLevel.hpp"
@@ -348,16 +349,17 @@ TEST(RegistryPixels, LowerDepthIsDrawnOnTopOfHigherDepth) {
     BareLevel level(driver.game());
 
     sf::RenderTexture canvas;
-    ASSERT_TRUE(canvas.create(64, 64));
+    ASSERT_TRUE(compat::resize(canvas, {64, 64}));
     canvas.clear(sf::Color::White);
     canvas.draw(level);
     canvas.display();
     const sf::Image picture = canvas.getTexture().copyToImage();
 
-    EXPECT_EQ(picture.getPixel(5, 5), sf::Color::Red);     // red only
-    EXPECT_EQ(picture.getPixel(15, 15), sf::Color::Green); // overlap: the lower depth wins
-    EXPECT_EQ(picture.getPixel(25, 25), sf::Color::Green); // green only
-    EXPECT_EQ(picture.getPixel(50, 50), sf::Color::Black); // cleared, not left white
+    EXPECT_EQ(compat::pixelAt(picture, {5, 5}), sf::Color::Red); // red only
+    EXPECT_EQ(compat::pixelAt(picture, {15, 15}),
+              sf::Color::Green); // overlap: the lower depth wins
+    EXPECT_EQ(compat::pixelAt(picture, {25, 25}), sf::Color::Green); // green only
+    EXPECT_EQ(compat::pixelAt(picture, {50, 50}), sf::Color::Black); // cleared, not left white
 }
 
 // --- The update pass --------------------------------------------------------------------------

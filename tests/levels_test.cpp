@@ -3,6 +3,7 @@
 // invisible boundary that keeps the ball inside.
 
 #include "app/Game.hpp"
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "levels/LevelFactories.hpp"
@@ -448,10 +449,12 @@ TEST_P(LevelBuild, OutlinesHaveTheirPointsAndShape) {
         EXPECT_EQ(outlines[i]->isVisible(), piece.visible);
 
         const sf::FloatRect bounds = drawn.getBounds();
-        EXPECT_NEAR(bounds.left, piece.xMin, 1e-4f);
-        EXPECT_NEAR(bounds.left + bounds.width, piece.xMax, 1e-3f);
-        EXPECT_NEAR(bounds.top, piece.yMin, 1e-4f);
-        EXPECT_NEAR(bounds.top + bounds.height, piece.yMax, 1e-3f);
+        const sf::Vector2f corner = compat::positionOf(bounds);
+        const sf::Vector2f size = compat::sizeOf(bounds);
+        EXPECT_NEAR(corner.x, piece.xMin, 1e-4f);
+        EXPECT_NEAR(corner.x + size.x, piece.xMax, 1e-3f);
+        EXPECT_NEAR(corner.y, piece.yMin, 1e-4f);
+        EXPECT_NEAR(corner.y + size.y, piece.yMax, 1e-3f);
     }
     for (std::size_t i = 0; i < level.roofs.size(); ++i) {
         SCOPED_TRACE("roof " + std::to_string(i + 1));
@@ -721,7 +724,7 @@ TEST_F(Levels, MirroredCyanKeyIsMirroredOnlyInItsPicture) {
     centre.x = std::round(centre.x);
     auto picture = [&] {
         sf::RenderTexture target;
-        target.create(Size, Size);
+        EXPECT_TRUE(compat::resize(target, {Size, Size}));
         target.setView(sf::View(centre, sf::Vector2f(Size, Size)));
         target.clear(sf::Color::Black);
         target.draw(*cyan);
@@ -729,18 +732,18 @@ TEST_F(Levels, MirroredCyanKeyIsMirroredOnlyInItsPicture) {
         return target.getTexture().copyToImage();
     };
     const sf::Image mirrored = picture();
-    cyan->setScale(1, 1);
+    cyan->setScale({1, 1});
     const sf::Image plain = picture();
 
     int lit = 0, matchFlipped = 0, matchSame = 0;
     for (unsigned x = 0; x < Size; ++x)
         for (unsigned y = 0; y < Size; ++y) {
-            const sf::Color m = mirrored.getPixel(x, y);
+            const sf::Color m = compat::pixelAt(mirrored, {x, y});
             if (m == sf::Color::Black)
                 continue;
             ++lit;
-            matchFlipped += m == plain.getPixel(x, Size - 1 - y);
-            matchSame += m == plain.getPixel(x, y);
+            matchFlipped += m == compat::pixelAt(plain, {x, Size - 1 - y});
+            matchSame += m == compat::pixelAt(plain, {x, y});
         }
     ASSERT_GT(lit, 200) << "the key was not drawn";
     EXPECT_GT(matchFlipped, lit * 95 / 100);

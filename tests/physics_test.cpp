@@ -252,12 +252,12 @@ TEST_P(PlacementTest, DrawsThePhysicsPointAtItsLevelPixel) {
     picture.draw(*object);
 
     const sf::Transform& toPixels = object->renderTransform;
-    const sf::Vector2f origin = toPixels.transformPoint(0.0f, 0.0f);
+    const sf::Vector2f origin = toPixels.transformPoint({0.0f, 0.0f});
     EXPECT_FLOAT_EQ(origin.x, c.pixel.x);
     EXPECT_FLOAT_EQ(origin.y, c.pixel.y);
     // 30 pixels to the metre, y up: the ball's rim half a metre right of and above its centre.
-    EXPECT_EQ(toPixels.transformPoint(0.5f, 0.0f), origin + sf::Vector2f(15.0f, 0.0f));
-    EXPECT_EQ(toPixels.transformPoint(0.0f, 0.5f), origin + sf::Vector2f(0.0f, -15.0f));
+    EXPECT_EQ(toPixels.transformPoint({0.5f, 0.0f}), origin + sf::Vector2f(15.0f, 0.0f));
+    EXPECT_EQ(toPixels.transformPoint({0.0f, 0.5f}), origin + sf::Vector2f(0.0f, -15.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +280,7 @@ TEST_F(Box2dObjectTest, ABodyTurnedAQuarterIsShownTurnedCounterClockwise) {
     test::Snapshot picture({300.0f, 750.0f}, {8.0f, 8.0f}, {8, 8});
     picture.draw(*object);
     // The body's x axis, one metre long, points straight up the screen.
-    const sf::Vector2f tip = object->renderTransform.transformPoint(1.0f, 0.0f);
+    const sf::Vector2f tip = object->renderTransform.transformPoint({1.0f, 0.0f});
     EXPECT_NEAR(tip.x, 300.0f, 1e-3f);
     EXPECT_NEAR(tip.y, 720.0f, 1e-3f);
 }

@@ -26,7 +26,7 @@ namespace {
 using test::FixtureLevel;
 using test::FixtureLevelTest;
 using test::Snapshot;
-using Key = sf::Keyboard;
+using Key = sf::Keyboard::Key;
 
 constexpr float Gravity = -12.0f;
 constexpr float AngularDamping = 0.5f;

@@ -115,10 +115,10 @@ TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
 
 TEST(ReplayFile, ReadsWhatWasWrittenAndSkipsComments) {
     Replay replay;
-    replay.events = {{0, true, sf::Keyboard::D},
-                     {41, true, sf::Keyboard::W},
-                     {41, false, sf::Keyboard::W},
-                     {90, false, sf::Keyboard::D}};
+    replay.events = {{0, true, sf::Keyboard::Key::D},
+                     {41, true, sf::Keyboard::Key::W},
+                     {41, false, sf::Keyboard::Key::W},
+                     {90, false, sf::Keyboard::Key::D}};
     // Leading zeros and the top bit of a checksum survive the text.
     replay.checks = {{0, 0x1ull}, {60, 0xfedcba9876543210ull}, {120, 0}};
     replay.endFrame = MaxReplayFrame;

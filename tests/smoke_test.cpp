@@ -1,3 +1,4 @@
+#include "app/SfmlCompat.hpp"
 #include "app/Window.hpp"
 #include "harness/FrameDriver.hpp"
 #include "levels/SceneLevel1.hpp"
@@ -17,9 +18,9 @@ TEST(Smoke, LevelOneRunsAFrame) {
 // grants 4 of 8).
 TEST(FrameDriverWindow, AntialiasesOnlyWithThePlayersSettings) {
     gx::FrameDriver hidden;
-    EXPECT_EQ(hidden.game().getWindow().getSettings().antialiasingLevel, 0u);
+    EXPECT_EQ(gx::compat::antialiasingOf(hidden.game().getWindow().getSettings()), 0u);
     gx::FrameDriver asPlayer(true, false, gx::FrameDriver::Antialiasing::AsPlayer);
-    const unsigned level = asPlayer.game().getWindow().getSettings().antialiasingLevel;
+    const unsigned level = gx::compat::antialiasingOf(asPlayer.game().getWindow().getSettings());
     EXPECT_GT(level, 0u);
     EXPECT_LE(level, gx::PlayerAntialiasing);
 }

@@ -2,6 +2,7 @@
 // body, tinted by their colour. Every check reads real pixels of the level picture.
 
 #include "app/ResourceManager.hpp"
+#include "app/SfmlCompat.hpp"
 #include "physics/Box2dSprite.hpp"
 #include "scene/InstanceManager.hpp"
 #include "support/BallObject.hpp"
@@ -25,7 +26,7 @@ using test::BallObject;
 // blue bottom left, yellow bottom right. Any turn or mirror moves the marks.
 sf::Texture markedTexture() {
     sf::Image image;
-    image.create(30, 45, sf::Color::White);
+    compat::resize(image, {30, 45}, sf::Color::White);
     const struct {
         unsigned left, top;
         sf::Color color;
@@ -36,9 +37,9 @@ sf::Texture markedTexture() {
     for (const auto& mark : marks)
         for (unsigned y = 0; y < 6; ++y)
             for (unsigned x = 0; x < 6; ++x)
-                image.setPixel(mark.left + x, mark.top + y, mark.color);
+                compat::setPixel(image, {mark.left + x, mark.top + y}, mark.color);
     sf::Texture texture;
-    texture.loadFromImage(image);
+    EXPECT_TRUE(texture.loadFromImage(image));
     return texture;
 }
 
@@ -56,7 +57,7 @@ Extent extentOf(const sf::Image& image, sf::Color background = sf::Color::Black)
     const sf::Vector2u size = image.getSize();
     for (unsigned y = 0; y < size.y; ++y) {
         for (unsigned x = 0; x < size.x; ++x) {
-            if (image.getPixel(x, y) == background)
+            if (compat::pixelAt(image, {x, y}) == background)
                 continue;
             extent.left = std::min(extent.left, static_cast<int>(x));
             extent.top = std::min(extent.top, static_cast<int>(y));
@@ -72,8 +73,8 @@ enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 sf::Color cornerColour(const sf::Image& image, const Extent& e, Corner corner) {
     const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;
     const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
-    return image.getPixel(static_cast<unsigned>(left ? e.left + 3 : e.right - 3),
-                          static_cast<unsigned>(top ? e.top + 3 : e.bottom - 3));
+    return compat::pixelAt(image, {static_cast<unsigned>(left ? e.left + 3 : e.right - 3),
+                                   static_cast<unsigned>(top ? e.top + 3 : e.bottom - 3)});
 }
 
 // A body at (10, 5) m in a level 900 pixels high: level pixel (300, 750), shown at (50, 50) of a
@@ -87,7 +88,7 @@ protected:
     BallObject* placeWithSprite(float rotation, const sf::Texture& image) {
         BallObject* object = objects().create<BallObject>(10.0f, 5.0f, rotation, b2_staticBody);
         object->sprite = std::make_unique<Box2dSprite>(image);
-        object->sprite->setOrigin(15.0f, 22.5f);
+        object->sprite->setOrigin({15.0f, 22.5f});
         return object;
     }
 
@@ -112,7 +113,7 @@ TEST_F(SpriteTest, IsDrawnAtItsNaturalSizeUprightAndCentredOnTheBody) {
     EXPECT_EQ(cornerColour(image, e, Corner::TopRight), sf::Color::Green);
     EXPECT_EQ(cornerColour(image, e, Corner::BottomLeft), sf::Color::Blue);
     EXPECT_EQ(cornerColour(image, e, Corner::BottomRight), sf::Color::Yellow);
-    EXPECT_EQ(image.getPixel(50, 50), sf::Color::White) << "untinted, in its own colours";
+    EXPECT_EQ(compat::pixelAt(image, {50, 50}), sf::Color::White) << "untinted, in its own colours";
 }
 
 TEST_F(SpriteTest, TurnsCounterClockwiseWithTheObject) {
@@ -145,12 +146,12 @@ TEST_F(SpriteTest, EachChangeShowsInTheNextPictureThoughTheLastPlaceIsRemembered
     const sf::Vector2f start = centreDrawn(none);
     EXPECT_EQ(centreDrawn(none), start) << "drawn again, unchanged";
 
-    object->setPosition(10.5f, 5.0f); // half a metre right: 15 pixels
+    object->setPosition({10.5f, 5.0f}); // half a metre right: 15 pixels
     EXPECT_EQ(centreDrawn(none), start + sf::Vector2f(15.0f, 0.0f));
-    object->sprite->setOrigin(5.0f, 22.5f); // the quad lies 10 pixels further right of it
+    object->sprite->setOrigin({5.0f, 22.5f}); // the quad lies 10 pixels further right of it
     EXPECT_EQ(centreDrawn(none), start + sf::Vector2f(25.0f, 0.0f));
     sf::Transform lower;
-    lower.translate(0.0f, 10.0f);
+    lower.translate({0.0f, 10.0f});
     EXPECT_EQ(centreDrawn(lower), start + sf::Vector2f(25.0f, 10.0f));
     EXPECT_EQ(centreDrawn(none), start + sf::Vector2f(25.0f, 0.0f)) << "and back";
 }
@@ -162,7 +163,7 @@ TEST_F(SpriteTest, AColourMultipliesTheTexture) {
     const Extent e = extentOf(image);
 
     EXPECT_EQ(e.width(), 30) << "green and blue turn black, but the red corners span the quad";
-    EXPECT_EQ(image.getPixel(50, 50), sf::Color::Red);
+    EXPECT_EQ(compat::pixelAt(image, {50, 50}), sf::Color::Red);
     EXPECT_EQ(cornerColour(image, e, Corner::TopLeft), sf::Color::Red);
     EXPECT_EQ(cornerColour(image, e, Corner::TopRight), sf::Color(0, 0, 0, 255));
     EXPECT_EQ(cornerColour(image, e, Corner::BottomLeft), sf::Color(0, 0, 0, 255));
@@ -173,7 +174,7 @@ TEST_F(SpriteTest, AnEmptyTextureDrawsNothing) {
     const sf::Texture empty;
     Box2dSprite sprite(empty);
     EXPECT_EQ(sprite.getTexture(), &empty);
-    EXPECT_EQ(sprite.getTextureRect(), sf::IntRect(0, 0, 0, 0));
+    EXPECT_EQ(sprite.getTextureRect(), sf::IntRect({0, 0}, {0, 0}));
     EXPECT_EQ(extentOf(drawn(*placeWithSprite(0.0f, empty))).right, -1);
 }
 
@@ -186,7 +187,7 @@ TEST_F(SpriteTest, ATintedKeyOnATurnedBodyShowsWhereTheConventionsPutIt) {
     const sf::Color magenta(255, 0, 255, 255);
     BallObject* object = objects().create<BallObject>(20.0f, 20.0f, 0.0f);
     object->sprite = std::make_unique<Box2dSprite>(*key);
-    object->sprite->setOrigin(15.0f, 22.5f);
+    object->sprite->setOrigin({15.0f, 22.5f});
     object->sprite->setColor(magenta);
     // A quarter of a pixel off the pixel grid, so that no pixel centre lies on an edge.
     const sf::Vector2f pixel(300.25f, 750.25f);
@@ -199,9 +200,9 @@ TEST_F(SpriteTest, ATintedKeyOnATurnedBodyShowsWhereTheConventionsPutIt) {
 
     test::Snapshot reference({300.0f, 750.0f}, {100.0f, 100.0f}, {100, 100});
     sf::Sprite expected(*key);
-    expected.setOrigin(15.0f, 22.5f);
+    expected.setOrigin({15.0f, 22.5f});
     expected.setPosition(pixel);
-    expected.setRotation(-90.0f); // SFML turns clockwise on screen
+    gx::compat::setRotation(expected, -90.0f); // SFML turns clockwise on screen
     expected.setColor(magenta);
     reference.draw(expected);
     const sf::Image wanted = reference.take();
@@ -209,8 +210,8 @@ TEST_F(SpriteTest, ATintedKeyOnATurnedBodyShowsWhereTheConventionsPutIt) {
     int drawn = 0, differing = 0, leftHalf = 0, upperHalf = 0;
     for (unsigned y = 0; y < 100; ++y) {
         for (unsigned x = 0; x < 100; ++x) {
-            const sf::Color c = image.getPixel(x, y);
-            differing += c != wanted.getPixel(x, y);
+            const sf::Color c = compat::pixelAt(image, {x, y});
+            differing += c != compat::pixelAt(wanted, {x, y});
             if (c == sf::Color::Black)
                 continue;
             ++drawn;

@@ -10,6 +10,7 @@
 // this is how the second level is reached without playing it from the first.
 // Run it from build/ (the textures are read from ../Assets) on an X display.
 
+#include "app/SfmlCompat.hpp"
 #include "harness/CommandLine.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     // The camera has set the window's view on the ball; the picture uses the same one.
     const sf::RenderWindow& window = game.getWindow();
     sf::RenderTexture picture;
-    if (!picture.create(window.getSize().x, window.getSize().y))
+    if (!gx::compat::resize(picture, window.getSize()))
         return 1;
     picture.setView(window.getView());
     picture.draw(*game.getScene());

@@ -12,6 +12,7 @@
 // Sizes are fixed by the sprite origins in the game: 30 x 45 for Key.png and Finish.png (a
 // 1 m x 1.5 m box), 44 x 60 for Door_Frame.png and Door_Slider.png (2 m tall like the slab).
 
+#include "app/SfmlCompat.hpp"
 #include "harness/CommandLine.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -68,21 +69,23 @@ Paint solid(sf::Color color) {
     return [=](Vec) { return color; };
 }
 
-sf::Color grey(float level, sf::Uint8 alpha = 255) {
-    const auto byte = static_cast<sf::Uint8>(std::clamp(level, 0.0f, 255.0f) + 0.5f);
+sf::Color grey(float level, std::uint8_t alpha = 255) {
+    const auto byte = static_cast<std::uint8_t>(std::clamp(level, 0.0f, 255.0f) + 0.5f);
     return sf::Color(byte, byte, byte, alpha);
 }
 
 sf::Color scaled(sf::Color color, float factor) {
-    auto channel = [factor](sf::Uint8 c) {
-        return static_cast<sf::Uint8>(std::clamp(c * factor, 0.0f, 255.0f) + 0.5f);
+    auto channel = [factor](std::uint8_t c) {
+        return static_cast<std::uint8_t>(std::clamp(c * factor, 0.0f, 255.0f) + 0.5f);
     };
     return sf::Color(channel(color.r), channel(color.g), channel(color.b), color.a);
 }
 
 class Canvas {
 public:
-    Canvas(unsigned width, unsigned height) { image.create(width, height, sf::Color::Transparent); }
+    Canvas(unsigned width, unsigned height) {
+        gx::compat::resize(image, {width, height}, sf::Color::Transparent);
+    }
 
     // Paints the shape over what is already there, each pixel weighted by how much of it the
     // shape covers.
@@ -121,15 +124,15 @@ public:
 
 private:
     void blend(unsigned x, unsigned y, float r, float g, float b, float alpha) {
-        const sf::Color under = image.getPixel(x, y);
+        const sf::Color under = gx::compat::pixelAt(image, {x, y});
         const float underAlpha = under.a / 255.0f * (1.0f - alpha);
         const float outAlpha = alpha + underAlpha;
-        auto mix = [&](float top, sf::Uint8 bottom) {
-            return static_cast<sf::Uint8>((top * alpha + bottom * underAlpha) / outAlpha + 0.5f);
+        auto mix = [&](float top, std::uint8_t bottom) {
+            return static_cast<std::uint8_t>((top * alpha + bottom * underAlpha) / outAlpha + 0.5f);
         };
-        image.setPixel(x, y,
-                       sf::Color(mix(r, under.r), mix(g, under.g), mix(b, under.b),
-                                 static_cast<sf::Uint8>(outAlpha * 255.0f + 0.5f)));
+        gx::compat::setPixel(image, {x, y},
+                             sf::Color(mix(r, under.r), mix(g, under.g), mix(b, under.b),
+                                       static_cast<std::uint8_t>(outAlpha * 255.0f + 0.5f)));
     }
 
     sf::Image image;

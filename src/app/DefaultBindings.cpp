@@ -9,38 +9,38 @@ namespace {
 struct DefaultBinding {
     Action action;
     Input::InputType type;
-    int code;
+    std::uint16_t code;
 };
 
 using Kind = Input::InputType;
-using Key = sf::Keyboard;
-using Button = sf::Mouse;
+using Key = sf::Keyboard::Key;
+using Button = sf::Mouse::Button;
 
 constexpr DefaultBinding defaultBindings[] = {
-    {Action::MoveLeft, Kind::Keyboard, Key::A},
-    {Action::MoveLeft, Kind::Keyboard, Key::Left},
-    {Action::MoveRight, Kind::Keyboard, Key::D},
-    {Action::MoveRight, Kind::Keyboard, Key::Right},
-    {Action::Jump, Kind::Keyboard, Key::W},
-    {Action::Jump, Kind::Keyboard, Key::Up},
-    {Action::SpawnObject, Kind::Keyboard, Key::Space},
-    {Action::SpawnObject, Kind::Mouse, Button::Right},
-    {Action::Reset, Kind::Keyboard, Key::R},
-    {Action::Reset, Kind::Keyboard, Key::F10},
-    {Action::Reset, Kind::Mouse, Button::Middle},
-    {Action::DebugDrawToggle, Kind::Keyboard, Key::F1},
-    {Action::DebugDrawClear, Kind::Keyboard, Key::F2},
-    {Action::DebugDrawShapes, Kind::Keyboard, Key::F3},
-    {Action::DebugDrawJoints, Kind::Keyboard, Key::F4},
-    {Action::DebugDrawAabb, Kind::Keyboard, Key::F5},
-    {Action::DebugDrawCenterOfMass, Kind::Keyboard, Key::F6},
+    {Action::MoveLeft, Kind::Keyboard, Input::codeOf(Key::A)},
+    {Action::MoveLeft, Kind::Keyboard, Input::codeOf(Key::Left)},
+    {Action::MoveRight, Kind::Keyboard, Input::codeOf(Key::D)},
+    {Action::MoveRight, Kind::Keyboard, Input::codeOf(Key::Right)},
+    {Action::Jump, Kind::Keyboard, Input::codeOf(Key::W)},
+    {Action::Jump, Kind::Keyboard, Input::codeOf(Key::Up)},
+    {Action::SpawnObject, Kind::Keyboard, Input::codeOf(Key::Space)},
+    {Action::SpawnObject, Kind::Mouse, Input::codeOf(Button::Right)},
+    {Action::Reset, Kind::Keyboard, Input::codeOf(Key::R)},
+    {Action::Reset, Kind::Keyboard, Input::codeOf(Key::F10)},
+    {Action::Reset, Kind::Mouse, Input::codeOf(Button::Middle)},
+    {Action::DebugDrawToggle, Kind::Keyboard, Input::codeOf(Key::F1)},
+    {Action::DebugDrawClear, Kind::Keyboard, Input::codeOf(Key::F2)},
+    {Action::DebugDrawShapes, Kind::Keyboard, Input::codeOf(Key::F3)},
+    {Action::DebugDrawJoints, Kind::Keyboard, Input::codeOf(Key::F4)},
+    {Action::DebugDrawAabb, Kind::Keyboard, Input::codeOf(Key::F5)},
+    {Action::DebugDrawCenterOfMass, Kind::Keyboard, Input::codeOf(Key::F6)},
 };
 
 } // namespace
 
 void bindDefaultControls(Input& input) {
     for (const DefaultBinding& binding : defaultBindings)
-        input.bind(binding.action, binding.type, static_cast<std::uint16_t>(binding.code));
+        input.bind(binding.action, binding.type, binding.code);
 }
 
 } // namespace gx

@@ -1,7 +1,7 @@
 #include "app/Game.hpp"
 
-#include "app/GlContextHold.hpp"
 #include "app/ResourceManager.hpp"
+#include "app/SfmlCompat.hpp"
 #include "input/Input.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/Scene.hpp"
@@ -11,7 +11,8 @@
 namespace gx {
 
 Game::Game(std::unique_ptr<sf::RenderWindow> ownedWindow)
-    : window(std::move(ownedWindow)), glContext(std::make_unique<GlContextHold>(*this->window)),
+    : window(std::move(ownedWindow)),
+      glContext(std::make_unique<compat::GlContextHold>(*this->window)),
       instanceManager(std::make_unique<InstanceManager>(*this)),
       resourceManager(std::make_unique<ResourceManager>()),
       input(std::make_unique<Input>(*this->window)) {}

@@ -11,7 +11,9 @@ class RenderWindow;
 
 namespace gx {
 
+namespace compat {
 class GlContextHold;
+}
 class InstanceManager;
 class Input;
 class ResourceManager;
@@ -60,7 +62,8 @@ private:
 
     // Declaration order is destruction order, reversed: the scenes go first, the window last.
     std::unique_ptr<sf::RenderWindow> window;
-    std::unique_ptr<GlContextHold> glContext; // for the window's whole life but its last moment
+    // For the window's whole life but its last moment.
+    std::unique_ptr<compat::GlContextHold> glContext;
     std::unique_ptr<InstanceManager> instanceManager;
     std::unique_ptr<ResourceManager> resourceManager;
     std::unique_ptr<Input> input;

@@ -66,7 +66,7 @@ sf::Texture* ResourceManager::getTexture(std::string name) {
     ++textureLoads;
     // A failed load is cached too: the game goes on drawing without the image, and the file
     // is not tried again every time an object asks for it.
-    texture->loadFromFile(textureFolder() + name, sf::IntRect(0, 0, 0, 0));
+    static_cast<void>(texture->loadFromFile(textureFolder() + name));
     sf::Texture* result = texture.get();
     textures.emplace(std::move(name), std::move(texture));
     return result;

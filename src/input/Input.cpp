@@ -1,5 +1,6 @@
 #include "input/Input.hpp"
 
+#include "app/SfmlCompat.hpp"
 #include "scene/Scene.hpp"
 
 #include <SFML/Window/Window.hpp>
@@ -15,15 +16,17 @@ bool contains(const std::vector<sf::Keyboard::Key>& keys, sf::Keyboard::Key key)
 }
 
 std::unique_ptr<bool[]> makeButtonArray() {
-    return std::unique_ptr<bool[]>(new bool[sf::Mouse::ButtonCount]());
+    return std::unique_ptr<bool[]>(new bool[compat::ButtonCount]());
 }
 
 void clearButtons(bool* buttons) {
-    std::fill(buttons, buttons + sf::Mouse::ButtonCount, false);
+    std::fill(buttons, buttons + compat::ButtonCount, false);
 }
 
-bool isValidButton(sf::Mouse::Button button) {
-    return button >= 0 && button < sf::Mouse::ButtonCount;
+/// The button's place in the button arrays; ButtonCount or more for a value that is no button.
+std::size_t buttonIndex(sf::Mouse::Button button) {
+    // A negative value turns huge, and so is no button either.
+    return static_cast<std::size_t>(static_cast<unsigned>(button));
 }
 
 /// The action's bit in the cached answers; 0 for the values that have none.
@@ -51,9 +54,8 @@ void Input::bind(Action action, InputType type, std::uint16_t code) {
 
 void Input::pollEvents(Scene& scene) {
     beginPoll();
-    sf::Event event;
-    while (window.pollEvent(event))
-        handleEvent(event, scene);
+    while (const std::optional<sf::Event> event = compat::pollEvent(window))
+        handleEvent(*event, scene);
     endPoll();
 }
 
@@ -85,44 +87,51 @@ void Input::beginPoll() {
 }
 
 void Input::handleEvent(const sf::Event& event, Scene& scene) {
-    switch (event.type) {
-    case sf::Event::KeyPressed:
+    using compat::EventKind;
+    switch (compat::kindOf(event)) {
+    case EventKind::KeyPressed: {
         // Auto-repeat delivers further presses of a key that is already down; they are not new.
-        if (!contains(heldKeys, event.key.code)) {
-            heldKeys.push_back(event.key.code);
-            pressedKeys.push_back(event.key.code);
-            actionBitsStale = true;
-        }
-        break;
-    case sf::Event::KeyReleased: {
-        auto it = std::find(heldKeys.begin(), heldKeys.end(), event.key.code);
-        if (it != heldKeys.end()) {
-            heldKeys.erase(it);
-            releasedKeys.push_back(event.key.code);
+        const sf::Keyboard::Key key = compat::keyOf(event);
+        if (!contains(heldKeys, key)) {
+            heldKeys.push_back(key);
+            pressedKeys.push_back(key);
             actionBitsStale = true;
         }
         break;
     }
-    case sf::Event::MouseButtonPressed:
-        if (isValidButton(event.mouseButton.button)) {
-            heldButtons[event.mouseButton.button] = true;
-            pressedButtons[event.mouseButton.button] = true;
+    case EventKind::KeyReleased: {
+        auto it = std::find(heldKeys.begin(), heldKeys.end(), compat::keyOf(event));
+        if (it != heldKeys.end()) {
+            releasedKeys.push_back(*it);
+            heldKeys.erase(it);
+            actionBitsStale = true;
+        }
+        break;
+    }
+    case EventKind::MouseButtonPressed: {
+        const std::size_t button = buttonIndex(compat::buttonOf(event));
+        if (button < compat::ButtonCount) {
+            heldButtons[button] = true;
+            pressedButtons[button] = true;
             pressedButtonsDirty = true;
             actionBitsStale = true;
         }
         break;
-    case sf::Event::MouseButtonReleased:
-        if (isValidButton(event.mouseButton.button)) {
-            heldButtons[event.mouseButton.button] = false;
-            releasedButtons[event.mouseButton.button] = true;
+    }
+    case EventKind::MouseButtonReleased: {
+        const std::size_t button = buttonIndex(compat::buttonOf(event));
+        if (button < compat::ButtonCount) {
+            heldButtons[button] = false;
+            releasedButtons[button] = true;
             releasedButtonsDirty = true;
             actionBitsStale = true;
         }
         break;
-    case sf::Event::TextEntered:
-        lastText = event.text.unicode;
+    }
+    case EventKind::TextEntered:
+        lastText = compat::textOf(event);
         break;
-    case sf::Event::LostFocus:
+    case EventKind::LostFocus:
         focusLost = true;
         forward(event, scene);
         break;
@@ -166,7 +175,7 @@ void Input::refreshActionBits() {
             bits.held |= contains(heldKeys, key) ? bit : 0;
             bits.pressed |= contains(pressedKeys, key) ? bit : 0;
             bits.released |= contains(releasedKeys, key) ? bit : 0;
-        } else if (binding.code < sf::Mouse::ButtonCount) {
+        } else if (binding.code < compat::ButtonCount) {
             bits.held |= heldButtons[binding.code] ? bit : 0;
             bits.pressed |= pressedButtons[binding.code] ? bit : 0;
             bits.released |= releasedButtons[binding.code] ? bit : 0;

@@ -2,7 +2,6 @@
 
 #include "input/Action.hpp"
 
-#include <SFML/System/NonCopyable.hpp>
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -25,7 +24,7 @@ class Scene;
 /// State changes only inside a poll, so every query gives the same answer for the whole frame.
 /// Key, mouse-button and text events are consumed here; every other event is forwarded to the
 /// scene given to the poll.
-class Input : sf::NonCopyable {
+class Input {
 public:
     enum class InputType : std::uint8_t { Keyboard = 0, Mouse = 1 };
 
@@ -35,8 +34,18 @@ public:
         std::uint16_t code;
     };
 
+    /// The code of a binding to that key or button.
+    static constexpr std::uint16_t codeOf(sf::Keyboard::Key key) {
+        return static_cast<std::uint16_t>(key);
+    }
+    static constexpr std::uint16_t codeOf(sf::Mouse::Button button) {
+        return static_cast<std::uint16_t>(button);
+    }
+
     /// The window must outlive the Input.
     explicit Input(sf::Window& source);
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     /// Adds a binding unless the action already has one of the same kind and code.
     void bind(Action action, InputType type, std::uint16_t code);

@@ -1,5 +1,6 @@
 #include "levels/LevelFactories.hpp"
 
+#include "app/SfmlCompat.hpp"
 #include "objects/BouncePad.hpp"
 #include "objects/Camera.hpp"
 #include "objects/DeathZone.hpp"
@@ -40,8 +41,8 @@ void addRows(LevelCounts& total, std::size_t rows, LevelCounts each) {
 /// The frame of a locked-key group: its baseline's centre at (x, y), turned by rotation degrees.
 sf::Transform groupFrame(float x, float y, float rotation) {
     sf::Transform t;
-    t.translate(x, y);
-    t.rotate(rotation);
+    t.translate({x, y});
+    compat::rotate(t, rotation);
     return t;
 }
 
@@ -72,7 +73,7 @@ LevelBounds boundsOf(const LevelContent& level) {
 }
 
 LevelPoint lockedKeyPosition(const LockedKeyRow& row) {
-    const sf::Vector2f key = groupFrame(row.x, row.y, row.rotation).transformPoint(0.0f, 1.0f);
+    const sf::Vector2f key = groupFrame(row.x, row.y, row.rotation).transformPoint({0.0f, 1.0f});
     return {key.x, key.y};
 }
 
@@ -113,7 +114,7 @@ void place(InstanceManager& objects, const DeathZoneRow& row) {
 void place(InstanceManager& objects, const KeyRow& row) {
     auto* key = objects.create<SimpleKey>(row.x, row.y, row.rotation, row.color.toColor());
     if (row.mirrored)
-        key->setScale(-1.0f, 1.0f);
+        key->setScale({-1.0f, 1.0f});
 }
 
 void place(InstanceManager& objects, const DoorRow& row) {
@@ -133,9 +134,9 @@ void createLockedKey(InstanceManager& objects, float x, float y, float rotation,
 
     // The doors are 0.16 m thick and 2 m tall, centred on their positions: standing on the
     // group's baseline with their outer faces at +-half.
-    const sf::Vector2f leftDoor = t.transformPoint(0.08f - half, 1.0f);
-    const sf::Vector2f rightDoor = t.transformPoint(half - 0.08f, 1.0f);
-    const sf::Vector2f key = t.transformPoint(0.0f, 1.0f);
+    const sf::Vector2f leftDoor = t.transformPoint({0.08f - half, 1.0f});
+    const sf::Vector2f rightDoor = t.transformPoint({half - 0.08f, 1.0f});
+    const sf::Vector2f key = t.transformPoint({0.0f, 1.0f});
     objects.create<SimpleDoor>(leftDoor.x, leftDoor.y, rotation, doorColor);
     objects.create<SimpleDoor>(rightDoor.x, rightDoor.y, rotation, doorColor);
     objects.create<SimpleKey>(key.x, key.y, turnKey ? rotation - 90.0f : rotation, keyColor);
@@ -147,9 +148,9 @@ void createLockedKey(InstanceManager& objects, float x, float y, float rotation,
     const float top = height + 2.0f;
     const float reach = half + overhang;
     const float low = top - height * reach / half;
-    std::vector<b2Vec2> roof = {toB2(t.transformPoint(-reach, low)),
-                                toB2(t.transformPoint(0.0f, top)),
-                                toB2(t.transformPoint(reach, low))};
+    std::vector<b2Vec2> roof = {toB2(t.transformPoint({-reach, low})),
+                                toB2(t.transformPoint({0.0f, top})),
+                                toB2(t.transformPoint({reach, low}))};
     objects.create<Environment>(0.0f, 0.0f, 0.0f, std::move(roof), false);
 }
 

@@ -1,5 +1,6 @@
 #include "objects/BouncePad.hpp"
 
+#include "app/SfmlCompat.hpp"
 #include "physics/Fixtures.hpp"
 #include "physics/Units.hpp"
 #include "scene/SceneLevel.hpp"
@@ -23,9 +24,9 @@ BouncePad::BouncePad(Game& owner, float plateWidth, float plateHeight, float pla
                      float motorForceLimit, float speed)
     : Box2dObject(owner, ""), width(plateWidth), height(plateHeight), travel(plateTravel),
       maxMotorForce(motorForceLimit), motorSpeed(speed), plate({plateWidth, plateHeight}),
-      spring(sf::Lines, 2) {
+      spring(sf::PrimitiveType::Lines, 2) {
     plate.setFillColor(sf::Color::Yellow);
-    plate.setOrigin(plateWidth / 2.0f, plateHeight / 2.0f);
+    plate.setOrigin({plateWidth / 2.0f, plateHeight / 2.0f});
     spring[0].color = SpringColor;
     spring[1].color = SpringColor;
 }
@@ -115,12 +116,12 @@ void BouncePad::render(sf::RenderTarget& target, sf::RenderStates& states) const
     spring[1].position = {s.x, s.y};
 
     const float r = getRotation();
-    states.transform.translate(-width / 4.0f, -height / 2.0f);
-    states.transform.rotate(-r);
+    states.transform.translate({-width / 4.0f, -height / 2.0f});
+    compat::rotate(states.transform, -r);
     target.draw(spring, states);
-    states.transform.rotate(r);
-    states.transform.translate(width / 2.0f, 0.0f);
-    states.transform.rotate(-r);
+    compat::rotate(states.transform, r);
+    states.transform.translate({width / 2.0f, 0.0f});
+    compat::rotate(states.transform, -r);
     target.draw(spring, states);
 }
 

@@ -13,7 +13,7 @@ namespace gx {
 Environment::Environment(Game& owner, std::vector<b2Vec2> points, bool closed)
     : Box2dObject(owner, "") {
     const std::size_t n = points.size();
-    outline = std::make_unique<sf::VertexArray>(sf::LinesStrip, n + (closed ? 1 : 0));
+    outline = std::make_unique<sf::VertexArray>(sf::PrimitiveType::LineStrip, n + (closed ? 1 : 0));
     for (std::size_t i = 0; i < n; ++i)
         (*outline)[i].position = {points[i].x, points[i].y};
     if (closed && n > 0)

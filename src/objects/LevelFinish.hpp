@@ -29,7 +29,7 @@ public:
     void onCreate() override {
         sprite =
             std::make_unique<Box2dSprite>(*getGame().getResourceManager().getTexture("Finish.png"));
-        sprite->setOrigin(15.0f, 22.5f);
+        sprite->setOrigin({15.0f, 22.5f});
         Box2dObject::onCreate();
     }
 

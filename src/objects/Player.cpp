@@ -51,9 +51,9 @@ Player::Player(Game& owner)
     : Box2dObject(owner, "Player"), disc(Radius, 30), radiusLine({Radius, 0.02f}) {
     owner.getInstanceManager().setDepth(*this, Depth);
     disc.setFillColor(sf::Color::Red);
-    disc.setOrigin(Radius, Radius);
+    disc.setOrigin({Radius, Radius});
     radiusLine.setFillColor(sf::Color::Blue);
-    radiusLine.setOrigin(0.0f, 0.01f);
+    radiusLine.setOrigin({0.0f, 0.01f});
 }
 
 b2Body* Player::createBody(b2World* world, ContactManager*) {

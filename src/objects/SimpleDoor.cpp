@@ -20,7 +20,7 @@ namespace {
 /// The door images are 44 x 60 pixels: centred, they stand 2 m tall like the slab.
 std::unique_ptr<Box2dSprite> doorSprite(Game& game, const char* file, const sf::Color& color) {
     auto sprite = std::make_unique<Box2dSprite>(*game.getResourceManager().getTexture(file));
-    sprite->setOrigin(22.0f, 30.0f);
+    sprite->setOrigin({22.0f, 30.0f});
     sprite->setColor(color);
     return sprite;
 }

@@ -20,7 +20,7 @@ void SimpleKey::onCreate() {
     ColoredKey::onCreate();
     sprite = std::make_unique<Box2dSprite>(*getGame().getResourceManager().getTexture("Key.png"));
     // The centre of the 30 x 45 pixel image, which covers the 1 m by 1.5 m sensor.
-    sprite->setOrigin(15.0f, 22.5f);
+    sprite->setOrigin({15.0f, 22.5f});
     sprite->setColor(getColor());
 }
 

@@ -41,7 +41,7 @@ void Box2dObject::followBody() {
     if (!body || !body->IsAwake())
         return;
     const b2Vec2& position = body->GetPosition();
-    setPosition(position.x, position.y);
+    setPosition({position.x, position.y});
     setRotation(toDegrees(body->GetAngle()));
 }
 

@@ -1,5 +1,7 @@
 #include "physics/Box2dSprite.hpp"
 
+#include "app/SfmlCompat.hpp"
+
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
@@ -14,7 +16,7 @@ constexpr float InverseScale = 0.033333335f;
 
 Box2dSprite::Box2dSprite(const sf::Texture& image) {
     const sf::Vector2u size = image.getSize();
-    setTextureRect(sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)));
+    setTextureRect(sf::IntRect({0, 0}, {static_cast<int>(size.x), static_cast<int>(size.y)}));
     texture = &image;
 }
 
@@ -27,20 +29,21 @@ void Box2dSprite::setTextureRect(const sf::IntRect& rect) {
     if (rect == textureRect)
         return;
     textureRect = rect;
-    const float w = static_cast<float>(std::abs(rect.width));
-    const float h = static_cast<float>(std::abs(rect.height));
-    const float left = static_cast<float>(rect.left);
-    const float top = static_cast<float>(rect.top);
-    const float right = left + static_cast<float>(rect.width);
-    const float bottom = top + static_cast<float>(rect.height);
-    vertices[0].position = {0.0f, 0.0f};
-    vertices[1].position = {0.0f, h};
-    vertices[2].position = {w, h};
-    vertices[3].position = {w, 0.0f};
-    vertices[0].texCoords = {left, top};
-    vertices[1].texCoords = {left, bottom};
-    vertices[2].texCoords = {right, bottom};
-    vertices[3].texCoords = {right, top};
+    const sf::Vector2i corner = compat::positionOf(rect);
+    const sf::Vector2i size = compat::sizeOf(rect);
+    const float w = static_cast<float>(std::abs(size.x));
+    const float h = static_cast<float>(std::abs(size.y));
+    const float left = static_cast<float>(corner.x);
+    const float top = static_cast<float>(corner.y);
+    const float right = left + static_cast<float>(size.x);
+    const float bottom = top + static_cast<float>(size.y);
+    // The corners top left, bottom left, bottom right, top right.
+    const sf::Vector2f positions[4] = {{0.0f, 0.0f}, {0.0f, h}, {w, h}, {w, 0.0f}};
+    const sf::Vector2f texCoords[4] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
+    for (std::size_t i = 0; i < VertexCount; ++i) {
+        vertices[i].position = positions[QuadCorners[i]];
+        vertices[i].texCoords = texCoords[QuadCorners[i]];
+    }
 }
 
 void Box2dSprite::draw(sf::RenderTarget& target, sf::RenderStates states) const {
@@ -49,13 +52,13 @@ void Box2dSprite::draw(sf::RenderTarget& target, sf::RenderStates states) const 
     const sf::Transform& own = getTransform();
     if (!drawTransform.holds(states.transform, own, 0.0f)) {
         sf::Transform combined = states.transform;
-        combined.scale(InverseScale, -InverseScale);
+        combined.scale({InverseScale, -InverseScale});
         combined *= own;
         drawTransform.store(states.transform, own, 0.0f, combined);
     }
     states.transform = drawTransform.get();
     states.texture = texture;
-    target.draw(vertices, 4, sf::Quads, states);
+    target.draw(vertices, VertexCount, sf::PrimitiveType::Triangles, states);
 }
 
 } // namespace gx

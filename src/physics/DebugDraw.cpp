@@ -1,5 +1,6 @@
 #include "physics/DebugDraw.hpp"
 
+#include "app/SfmlCompat.hpp"
 #include "physics/Units.hpp"
 
 #include <SFML/Graphics/CircleShape.hpp>
@@ -14,11 +15,11 @@ namespace gx {
 
 namespace {
 
-sf::Uint8 toByte(float c) {
+std::uint8_t toByte(float c) {
     // 1.0 must give 255, not 256; anything else keeps the low 8 bits of floor(c · 256).
     float scaled = (c == 1.0f) ? 255.0f : c * 256.0f;
     double floored = std::floor(static_cast<double>(scaled));
-    return static_cast<sf::Uint8>(static_cast<long long>(floored) & 0xFF);
+    return static_cast<std::uint8_t>(static_cast<long long>(floored) & 0xFF);
 }
 
 sf::ConvexShape polygon(const b2Vec2* vertices, int32 vertexCount) {
@@ -30,8 +31,8 @@ sf::ConvexShape polygon(const b2Vec2* vertices, int32 vertexCount) {
 
 sf::CircleShape circle(const b2Vec2& center, float radius) {
     sf::CircleShape shape(radius, DebugDraw::CirclePoints);
-    shape.setPosition(center.x, center.y);
-    shape.setOrigin(radius, radius);
+    shape.setPosition({center.x, center.y});
+    shape.setOrigin({radius, radius});
     return shape;
 }
 
@@ -88,9 +89,9 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
     target->draw(shape, *states);
 
     sf::RectangleShape line({radius, OutlineThickness});
-    line.setPosition(center.x, center.y);
-    line.setOrigin(0.0f, OutlineThickness / 2.0f);
-    line.setRotation(std::atan2(axis.y, axis.x) * 180.0f / Pi);
+    line.setPosition({center.x, center.y});
+    line.setOrigin({0.0f, OutlineThickness / 2.0f});
+    compat::setRotation(line, std::atan2(axis.y, axis.x) * 180.0f / Pi);
     line.setFillColor(toColor(color));
     target->draw(line, *states);
 }
@@ -98,7 +99,7 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
     const sf::Color c = toColor(color);
     const sf::Vertex line[] = {{{p1.x, p1.y}, c}, {{p2.x, p2.y}, c}};
-    target->draw(line, 2, sf::Lines, *states);
+    target->draw(line, 2, sf::PrimitiveType::Lines, *states);
 }
 
 void DebugDraw::DrawTransform(const b2Transform& xf) {
@@ -111,14 +112,14 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
         {{p.x, p.y}, sf::Color::Green},
         {{yAxis.x, yAxis.y}, sf::Color::Green},
     };
-    target->draw(lines, 4, sf::Lines, *states);
+    target->draw(lines, 4, sf::PrimitiveType::Lines, *states);
 }
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
     const float side = size / PixelsPerMetre;
     sf::RectangleShape square({side, side});
-    square.setOrigin(side / 2.0f, side / 2.0f);
-    square.setPosition(p.x, p.y);
+    square.setOrigin({side / 2.0f, side / 2.0f});
+    square.setPosition({p.x, p.y});
     square.setFillColor(toColor(color));
     target->draw(square, *states);
 }

@@ -1,5 +1,7 @@
 #include "scene/GameObject.hpp"
 
+#include "app/SfmlCompat.hpp"
+
 #include <atomic>
 
 namespace gx {
@@ -12,6 +14,11 @@ GameObject::GameObject(Game& owner, std::string objectName)
     : game(owner), id(nextId.fetch_add(1)), name(std::move(objectName)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::setRotation(float degrees) {
+    rotation = compat::wrapDegrees(degrees);
+    compat::setRotation(*this, rotation);
+}
 
 void GameObject::onCreate() {}
 

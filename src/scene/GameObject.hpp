@@ -3,7 +3,6 @@
 #include <SFML/Graphics/Drawable.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Transformable.hpp>
-#include <SFML/System/NonCopyable.hpp>
 
 #include <functional>
 #include <map>
@@ -22,11 +21,13 @@ class Game;
 /// while the object is visible, and onDestroy when it removes the object.
 ///
 /// The transform is the object's own: physics objects keep metres and degrees in it.
-class GameObject : public sf::Drawable, public sf::Transformable, sf::NonCopyable {
+class GameObject : public sf::Drawable, public sf::Transformable {
 public:
     /// Takes the next id of the process; ids are never reused.
     GameObject(Game& owner, std::string objectName);
     ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
 
     bool isVisible() const { return visible; }
     void setVisible(bool value) { visible = value; }
@@ -39,6 +40,12 @@ public:
     const std::string& getName() const { return name; }
     /// Greater depths are updated and drawn first. Change it through InstanceManager::setDepth.
     int getDepth() const { return depth; }
+
+    /// The rotation in degrees, kept brought into [0, 360) exactly as sf::Transformable does on
+    /// SFML 2. SFML 3 keeps radians and gives back degrees a rounding away from those set, and
+    /// bodies are made at the angle read here, so the object keeps its own.
+    void setRotation(float degrees);
+    float getRotation() const { return rotation; }
 
     /// Registered: collaborators can be looked up and bodies created here.
     virtual void onCreate();
@@ -63,6 +70,7 @@ private:
     int id;
     std::string name;
     int depth = 0;
+    float rotation = 0.0f;
     // The object's entry in its registry's depth order, valid while it is registered there: the
     // registry erases it directly instead of searching the objects of the same depth for it.
     std::multimap<int, GameObject*, std::greater<int>>::iterator depthEntry;

@@ -3,7 +3,6 @@
 #include "scene/GameObject.hpp"
 
 #include <SFML/Graphics/Drawable.hpp>
-#include <SFML/System/NonCopyable.hpp>
 
 #include <deque>
 #include <functional>
@@ -28,13 +27,15 @@ class Game;
 ///
 /// Registration, removal, detach and a depth change each cost O(log n), however many objects
 /// share a depth.
-class InstanceManager : public sf::Drawable, sf::NonCopyable {
+class InstanceManager : public sf::Drawable {
 public:
     using ObjectSet = std::unordered_set<GameObject*>;
     using DepthOrder = std::multimap<int, GameObject*, std::greater<int>>;
 
     explicit InstanceManager(Game& owner);
     ~InstanceManager() override;
+    InstanceManager(const InstanceManager&) = delete;
+    InstanceManager& operator=(const InstanceManager&) = delete;
 
     /// Constructs a T from the Game and args, places it (x, y, rotation in degrees; physics
     /// objects read metres with y up) and registers it, or queues it during the update pass.
@@ -101,7 +102,7 @@ private:
 template <typename T, typename... Args>
 T* InstanceManager::create(float x, float y, float rotation, Args&&... args) {
     auto object = std::make_unique<T>(game, std::forward<Args>(args)...);
-    object->setPosition(x, y);
+    object->setPosition({x, y});
     object->setRotation(rotation);
     T* result = object.get();
     if (updating) {

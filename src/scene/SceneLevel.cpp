@@ -1,5 +1,7 @@
 #include "scene/SceneLevel.hpp"
 
+#include "app/SfmlCompat.hpp"
+
 #include "app/Game.hpp"
 #include "objects/KeyController.hpp"
 #include "physics/ObjectWorld.hpp"
@@ -29,7 +31,7 @@ static_assert(SceneLevel::MaxFrameTime * b2_linearSleepTolerance < 0.95f * b2_ma
 SceneLevel::SceneLevel(Game& owner) : Scene(SceneKind::Level, owner) {}
 
 void SceneLevel::handleEvent(const sf::Event& event) {
-    if (event.type == sf::Event::Closed)
+    if (compat::kindOf(event) == compat::EventKind::Closed)
         getGame().getWindow().close();
 }
 

@@ -14,6 +14,8 @@
 // The window looked for is a viewable (mapped) window whose WM_NAME is TITLE; hidden windows,
 // such as those the tests draw into, are passed over. Exit status: 0 done, 1 failed, 2 usage.
 
+#include "app/SfmlCompat.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -125,8 +127,8 @@ struct Channel {
         }
         max = bits ? bits : 1;
     }
-    sf::Uint8 of(unsigned long pixel) const {
-        return static_cast<sf::Uint8>(((pixel & mask) >> shift) * 255 / max);
+    std::uint8_t of(unsigned long pixel) const {
+        return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / max);
     }
 };
 
@@ -142,13 +144,13 @@ int shot(Display* display, Window window, const std::string& file) {
     }
     const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
     sf::Image picture;
-    picture.create(static_cast<unsigned>(attributes.width),
-                   static_cast<unsigned>(attributes.height));
+    gx::compat::resize(picture, {static_cast<unsigned>(attributes.width),
+                                 static_cast<unsigned>(attributes.height)});
     for (int y = 0; y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            picture.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y),
-                             sf::Color(red.of(pixel), green.of(pixel), blue.of(pixel)));
+            gx::compat::setPixel(picture, {static_cast<unsigned>(x), static_cast<unsigned>(y)},
+                                 sf::Color(red.of(pixel), green.of(pixel), blue.of(pixel)));
         }
     XDestroyImage(image);
     return picture.saveToFile(file) ? Done : Failed;
@@ -191,7 +193,7 @@ int pixels(const std::string& file, const std::vector<std::string>& coordinates)
             return Usage;
         }
         const sf::Color colour =
-            picture.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            gx::compat::pixelAt(picture, {static_cast<unsigned>(x), static_cast<unsigned>(y)});
         std::printf("%d %d %d\n", colour.r, colour.g, colour.b);
     }
     return Done;
@@ -204,15 +206,15 @@ int count(const std::string& file, const std::vector<std::string>& bounds) {
     long range[6];
     for (std::size_t i = 0; i < 6; ++i)
         range[i] = std::strtol(bounds[i].c_str(), nullptr, 10);
-    auto within = [&](int channel, sf::Uint8 value) {
+    auto within = [&](int channel, std::uint8_t value) {
         return value >= range[2 * channel] && value <= range[2 * channel + 1];
     };
     long matching = 0;
-    std::set<sf::Uint32> shades;
+    std::set<std::uint32_t> shades;
     const sf::Vector2u size = picture.getSize();
     for (unsigned y = 0; y < size.y; ++y) {
         for (unsigned x = 0; x < size.x; ++x) {
-            const sf::Color colour = picture.getPixel(x, y);
+            const sf::Color colour = gx::compat::pixelAt(picture, {x, y});
             if (within(0, colour.r) && within(1, colour.g) && within(2, colour.b)) {
                 ++matching;
                 shades.insert(colour.toInteger());

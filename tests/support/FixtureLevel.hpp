@@ -4,6 +4,7 @@
 // the test says what the level holds, scripts the keys and steps frames at a fixed dt.
 
 #include "app/Game.hpp"
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 #include "objects/KeyController.hpp"
 #include "physics/ObjectWorld.hpp"
@@ -125,7 +126,7 @@ protected:
 class Snapshot {
 public:
     Snapshot(sf::Vector2f centre, sf::Vector2f viewSize, sf::Vector2u textureSize) {
-        texture.create(textureSize.x, textureSize.y);
+        EXPECT_TRUE(compat::resize(texture, textureSize));
         texture.setView(sf::View(centre, viewSize));
         texture.clear(sf::Color::Black);
     }
@@ -143,7 +144,7 @@ public:
     /// The colour at a level pixel, after take().
     sf::Color at(sf::Vector2f levelPixel) const {
         const sf::Vector2i p = texture.mapCoordsToPixel(levelPixel);
-        return image.getPixel(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y));
+        return compat::pixelAt(image, {static_cast<unsigned>(p.x), static_cast<unsigned>(p.y)});
     }
 
     /// Whether a picture pixel within `reach` pixels of the level pixel has exactly this colour,
@@ -154,7 +155,7 @@ public:
         for (int y = p.y - reach; y <= p.y + reach; ++y)
             for (int x = p.x - reach; x <= p.x + reach; ++x)
                 if (x >= 0 && y >= 0 && x < int(size.x) && y < int(size.y) &&
-                    image.getPixel(unsigned(x), unsigned(y)) == color)
+                    compat::pixelAt(image, {unsigned(x), unsigned(y)}) == color)
                     return true;
         return false;
     }
@@ -169,7 +170,7 @@ public:
         int n = 0;
         for (unsigned y = 0; y < image.getSize().y; ++y)
             for (unsigned x = 0; x < image.getSize().x; ++x)
-                n += test(image.getPixel(x, y)) ? 1 : 0;
+                n += test(compat::pixelAt(image, {x, y})) ? 1 : 0;
         return n;
     }
 

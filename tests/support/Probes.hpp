@@ -4,6 +4,7 @@
 // what happened, in order, with what should have happened.
 
 #include "app/Game.hpp"
+#include "app/SfmlCompat.hpp"
 #include "app/Window.hpp"
 #include "scene/GameObject.hpp"
 #include "scene/InstanceManager.hpp"
@@ -70,7 +71,7 @@ public:
 protected:
     void render(sf::RenderTarget&, sf::RenderStates& states) const override {
         log.push_back(label + ".draw");
-        lastRenderOrigin = states.transform.transformPoint(0.0f, 0.0f);
+        lastRenderOrigin = states.transform.transformPoint({0.0f, 0.0f});
     }
 
     Log& log;
@@ -99,7 +100,7 @@ public:
     }
     void handleEvent(const sf::Event& event) override {
         log.push_back(label + ".event");
-        events.push_back(event.type);
+        events.push_back(compat::kindOf(event));
         if (whenEvent)
             whenEvent(event);
     }
@@ -116,7 +117,7 @@ public:
     std::function<void(const sf::Event&)> whenEvent;
     std::function<void()> whenUpdated;
     std::function<void()> whenDeleted;
-    std::vector<sf::Event::EventType> events;
+    std::vector<compat::EventKind> events;
     std::vector<float> dts;
 
 protected:
@@ -128,23 +129,5 @@ protected:
     Log& log;
     std::string label;
 };
-
-inline sf::Event plainEvent(sf::Event::EventType type) {
-    sf::Event event{};
-    event.type = type;
-    return event;
-}
-
-inline sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key code) {
-    sf::Event event = plainEvent(type);
-    event.key.code = code;
-    return event;
-}
-
-inline sf::Event buttonEvent(sf::Event::EventType type, sf::Mouse::Button button) {
-    sf::Event event = plainEvent(type);
-    event.mouseButton.button = button;
-    return event;
-}
 
 } // namespace gx::test

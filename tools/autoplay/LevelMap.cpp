@@ -1,5 +1,6 @@
 #include "LevelMap.hpp"
 
+#include "app/SfmlCompat.hpp"
 #include "physics/Units.hpp"
 #include "scene/SceneLevel.hpp"
 
@@ -41,7 +42,7 @@ constexpr Segment segments[] = {
     {0, 1, 0, 2}, {0, 0, 0, 1}, {0, 1, 1, 1},
 };
 
-void addThickLine(sf::VertexArray& quads, sf::Vector2f a, sf::Vector2f b, float width,
+void addThickLine(sf::VertexArray& triangles, sf::Vector2f a, sf::Vector2f b, float width,
                   sf::Color colour) {
     const sf::Vector2f d = b - a;
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -50,10 +51,11 @@ void addThickLine(sf::VertexArray& quads, sf::Vector2f a, sf::Vector2f b, float 
     // Lengthened by half the width at both ends, so that the joints of a polyline stay closed.
     const sf::Vector2f along = d * (0.5f * width / length);
     const sf::Vector2f across(-along.y, along.x);
-    quads.append({a - along + across, colour});
-    quads.append({b + along + across, colour});
-    quads.append({b + along - across, colour});
-    quads.append({a - along - across, colour});
+    // The line's rectangle as two triangles.
+    const sf::Vector2f corners[] = {a - along + across, b + along + across, b + along - across,
+                                    a - along - across};
+    for (std::size_t corner : {0, 1, 2, 0, 2, 3})
+        triangles.append({corners[corner], colour});
 }
 
 void drawNumber(sf::RenderTarget& target, int number, sf::Vector2f centre, sf::Color colour) {
@@ -61,7 +63,7 @@ void drawNumber(sf::RenderTarget& target, int number, sf::Vector2f centre, sf::C
     const float unit = DigitHeight / 2.0f;
     const float gap = unit * 0.6f;
     const float total = digits.size() * unit + (digits.size() - 1) * gap;
-    sf::VertexArray quads(sf::Quads);
+    sf::VertexArray segmentTriangles(sf::PrimitiveType::Triangles);
     float left = centre.x - total / 2.0f;
     for (char c : digits) {
         const unsigned char lit = digitSegments[c - '0'];
@@ -70,12 +72,12 @@ void drawNumber(sf::RenderTarget& target, int number, sf::Vector2f centre, sf::C
                 continue;
             const Segment& seg = segments[s];
             const sf::Vector2f origin(left, centre.y - unit);
-            addThickLine(quads, origin + sf::Vector2f(seg.x0, seg.y0) * unit,
+            addThickLine(segmentTriangles, origin + sf::Vector2f(seg.x0, seg.y0) * unit,
                          origin + sf::Vector2f(seg.x1, seg.y1) * unit, SegmentWidth, colour);
         }
         left += unit + gap;
     }
-    target.draw(quads);
+    target.draw(segmentTriangles);
 }
 
 } // namespace
@@ -89,10 +91,10 @@ void LevelMap::capture(const Game& game, unsigned width) {
     scale = static_cast<float>(width) / static_cast<float>(size.x);
     levelHeight = static_cast<float>(size.y);
     const auto height = static_cast<unsigned>(std::lround(size.y * scale));
-    if (!target.create(width, height))
+    if (!compat::resize(target, {width, height}))
         throw std::runtime_error("Cannot create the map's render target.");
     target.setSmooth(true);
-    target.setView(sf::View(sf::FloatRect(0.0f, 0.0f, float(size.x), float(size.y))));
+    target.setView(sf::View(sf::FloatRect({0.0f, 0.0f}, {float(size.x), float(size.y)})));
     // The scene draws itself exactly as into the window: cleared to black, then every visible
     // object, in metres mapped to the level's pixels.
     target.draw(*level);
@@ -126,7 +128,7 @@ sf::Image LevelMap::compose(const std::vector<b2Vec2>& path, const std::vector<P
     }
 
     const std::size_t legFrom = focus ? focus->legFrom : 0;
-    sf::VertexArray line(sf::Quads);
+    sf::VertexArray line(sf::PrimitiveType::Triangles);
     sf::Vector2f last;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const sf::Vector2f point = toMap(path[i]);
@@ -145,7 +147,7 @@ sf::Image LevelMap::compose(const std::vector<b2Vec2>& path, const std::vector<P
     for (std::size_t i = 0; i < pickups.size(); ++i) {
         const sf::Vector2f centre = toMap(pickups[i].position);
         sf::CircleShape badge(BadgeRadius, 24);
-        badge.setOrigin(BadgeRadius, BadgeRadius);
+        badge.setOrigin({BadgeRadius, BadgeRadius});
         badge.setPosition(centre);
         badge.setFillColor(pickups[i].color);
         badge.setOutlineColor(sf::Color::White);

@@ -40,7 +40,9 @@ using Moves = std::vector<Move>;
 /// press when the direction changes, and for a tap of Jump a press and a release of W in the
 /// same frame (the jump counts in the frame of the press).
 inline void appendEvents(std::vector<ReplayEvent>& events, int frame, Move before, Move now) {
-    const auto keyFor = [](std::int8_t dir) { return dir < 0 ? sf::Keyboard::A : sf::Keyboard::D; };
+    const auto keyFor = [](std::int8_t dir) {
+        return dir < 0 ? sf::Keyboard::Key::A : sf::Keyboard::Key::D;
+    };
     if (before.dir != now.dir) {
         if (before.dir != 0)
             events.push_back({frame, false, keyFor(before.dir)});
@@ -48,8 +50,8 @@ inline void appendEvents(std::vector<ReplayEvent>& events, int frame, Move befor
             events.push_back({frame, true, keyFor(now.dir)});
     }
     if (now.jump) {
-        events.push_back({frame, true, sf::Keyboard::W});
-        events.push_back({frame, false, sf::Keyboard::W});
+        events.push_back({frame, true, sf::Keyboard::Key::W});
+        events.push_back({frame, false, sf::Keyboard::Key::W});
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned PictureWidth = 800;
 
 std::string pictureName(int level, std::size_t leg) {
-    char name[32];
+    char name[48];
     std::snprintf(name, sizeof name, "level%d-leg%02zu.png", level, leg);
     return name;
 }

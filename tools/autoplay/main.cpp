@@ -6,6 +6,7 @@
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
+#include "app/SfmlCompat.hpp"
 #include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "levels/LevelRegistry.hpp"
@@ -139,9 +140,8 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
             map->capture(game);
         if (!watch)
             return true;
-        sf::Event event;
-        while (game.getWindow().pollEvent(event))
-            if (event.type == sf::Event::Closed)
+        while (const std::optional<sf::Event> event = compat::pollEvent(game.getWindow()))
+            if (compat::kindOf(*event) == compat::EventKind::Closed)
                 return false;
         sf::sleep(sf::seconds(1.0f / 60.0f) - clock.getElapsedTime());
         clock.restart();

@@ -1,5 +1,6 @@
 #include "soak/RandomInput.hpp"
 
+#include "app/SfmlCompat.hpp"
 #include "harness/FrameDriver.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -12,7 +13,7 @@ namespace gx::soak {
 
 namespace {
 
-using Key = sf::Keyboard;
+using Key = sf::Keyboard::Key;
 
 constexpr sf::Keyboard::Key jumpKeys[] = {Key::W, Key::Up};
 constexpr sf::Keyboard::Key resetKeys[] = {Key::R, Key::F10};
@@ -36,12 +37,6 @@ constexpr double FocusLossChance = 1.0 / 1500.0;
 constexpr double FocusGainChance = 1.0 / 30.0;
 constexpr double ResizeEventChance = 1.0 / 700.0;
 constexpr double RealResizeChance = 1.0 / 5000.0;
-
-sf::Event plain(sf::Event::EventType type) {
-    sf::Event event{};
-    event.type = type;
-    return event;
-}
 
 } // namespace
 
@@ -81,11 +76,11 @@ void RandomInput::tap(FrameDriver& driver, sf::Keyboard::Key key) {
 }
 
 void RandomInput::click(FrameDriver& driver, sf::Mouse::Button button, bool down) {
-    sf::Event event = plain(down ? sf::Event::MouseButtonPressed : sf::Event::MouseButtonReleased);
-    event.mouseButton.button = button;
-    event.mouseButton.x = between(-50, 850);
-    event.mouseButton.y = between(-50, 650);
-    driver.queue(event);
+    using compat::EventKind;
+    const int x = between(-50, 850);
+    const int y = between(-50, 650);
+    driver.queue(compat::buttonEvent(
+        down ? EventKind::MouseButtonPressed : EventKind::MouseButtonReleased, button, {x, y}));
     const int code = static_cast<int>(button);
     heldButtons.erase(std::remove(heldButtons.begin(), heldButtons.end(), code), heldButtons.end());
     if (down)
@@ -128,8 +123,8 @@ void RandomInput::nextFrame(FrameDriver& driver) {
         if (which < 2) {
             tap(driver, resetKeys[which]);
         } else {
-            click(driver, sf::Mouse::Middle, true);
-            click(driver, sf::Mouse::Middle, false);
+            click(driver, sf::Mouse::Button::Middle, true);
+            click(driver, sf::Mouse::Button::Middle, false);
         }
     }
     for (sf::Keyboard::Key key : overlayKeys)
@@ -138,19 +133,22 @@ void RandomInput::nextFrame(FrameDriver& driver) {
     if (chance() < SpawnChance)
         toggle(driver, Key::Space, 1.0, 1.0);
     if (chance() < SpawnChance) {
-        const bool held = std::find(heldButtons.begin(), heldButtons.end(), sf::Mouse::Right) !=
-                          heldButtons.end();
-        click(driver, sf::Mouse::Right, !held);
+        const bool held =
+            std::find(heldButtons.begin(), heldButtons.end(),
+                      static_cast<int>(sf::Mouse::Button::Right)) != heldButtons.end();
+        click(driver, sf::Mouse::Button::Right, !held);
     }
     if (chance() < OtherButtonChance) {
         // Bound to nothing; the last one is past SFML's buttons, which the input must ignore.
-        constexpr sf::Mouse::Button others[] = {sf::Mouse::Left, sf::Mouse::XButton1,
-                                                sf::Mouse::XButton2, sf::Mouse::ButtonCount};
+        const sf::Mouse::Button others[] = {sf::Mouse::Button::Left, compat::ExtraButton1,
+                                            compat::ExtraButton2,
+                                            static_cast<sf::Mouse::Button>(compat::ButtonCount)};
         click(driver, others[between(0, 3)], chance() < 0.5);
     }
     if (chance() < StrayKeyChance) {
         // Any key at all, unbound ones and Unknown (-1) included.
-        const auto key = static_cast<sf::Keyboard::Key>(between(-1, Key::KeyCount - 1));
+        const auto key =
+            static_cast<sf::Keyboard::Key>(between(-1, static_cast<int>(compat::KeyCount) - 1));
         toggle(driver, key, 1.0, 1.0);
     }
     if (!heldKeys.empty() && chance() < RepeatChance)
@@ -161,36 +159,33 @@ void RandomInput::nextFrame(FrameDriver& driver) {
 
 void RandomInput::windowEvents(FrameDriver& driver) {
     if (chance() < TextChance) {
-        sf::Event event = plain(sf::Event::TextEntered);
-        event.text.unicode = chance() < 0.7 ? static_cast<sf::Uint32>(between(0, 127))
-                                            : static_cast<sf::Uint32>(between(0, 0x10FFFF));
-        driver.queue(event);
+        const char32_t unicode = chance() < 0.7 ? static_cast<char32_t>(between(0, 127))
+                                                : static_cast<char32_t>(between(0, 0x10FFFF));
+        driver.queue(compat::textEvent(unicode));
     }
     if (chance() < PointerChance) {
-        sf::Event event = plain(sf::Event::MouseMoved);
-        event.mouseMove.x = between(-100, 900);
-        event.mouseMove.y = between(-100, 700);
-        driver.queue(event);
+        const int x = between(-100, 900);
+        const int y = between(-100, 700);
+        driver.queue(compat::mouseMovedEvent({x, y}));
     }
     if (chance() < WheelChance) {
-        sf::Event event = plain(sf::Event::MouseWheelScrolled);
-        event.mouseWheelScroll.wheel =
-            chance() < 0.5 ? sf::Mouse::VerticalWheel : sf::Mouse::HorizontalWheel;
-        event.mouseWheelScroll.delta = static_cast<float>(between(-3, 3));
-        driver.queue(event);
+        const sf::Mouse::Wheel wheel =
+            chance() < 0.5 ? compat::VerticalWheel : compat::HorizontalWheel;
+        driver.queue(compat::wheelEvent(wheel, static_cast<float>(between(-3, 3))));
     }
     if (chance() < WheelChance)
-        driver.queue(plain(chance() < 0.5 ? sf::Event::MouseLeft : sf::Event::MouseEntered));
+        driver.queue(compat::makeEvent(chance() < 0.5 ? compat::EventKind::MouseLeft
+                                                      : compat::EventKind::MouseEntered));
 
     // Keys keep coming while the focus is away: a hostile desktop may deliver them anyway.
     if (focused && chance() < FocusLossChance) {
-        driver.queue(plain(sf::Event::LostFocus));
+        driver.queue(compat::makeEvent(compat::EventKind::LostFocus));
         focused = false;
         // The game forgets everything held in a frame that loses the focus, so this side does.
         heldKeys.clear();
         heldButtons.clear();
     } else if (!focused && chance() < FocusGainChance) {
-        driver.queue(plain(sf::Event::GainedFocus));
+        driver.queue(compat::makeEvent(compat::EventKind::GainedFocus));
         focused = true;
     }
 
@@ -199,19 +194,13 @@ void RandomInput::windowEvents(FrameDriver& driver) {
         // itself keeps its size.
         const sf::Vector2u sizes[] = {{0, 0}, {1, 1}, {800, 600}, {1920, 1200}, {3, 2000}};
         const sf::Vector2u size = sizes[between(0, static_cast<int>(std::size(sizes)) - 1)];
-        sf::Event event = plain(sf::Event::Resized);
-        event.size.width = size.x;
-        event.size.height = size.y;
-        driver.queue(event);
+        driver.queue(compat::resizedEvent(size));
     }
     if (chance() < RealResizeChance) {
         const sf::Vector2u size(static_cast<unsigned>(between(1, 1600)),
                                 static_cast<unsigned>(between(1, 1200)));
         driver.game().getWindow().setSize(size);
-        sf::Event event = plain(sf::Event::Resized);
-        event.size.width = size.x;
-        event.size.height = size.y;
-        driver.queue(event);
+        driver.queue(compat::resizedEvent(size));
     }
 }
 

@@ -47,7 +47,7 @@ private:
 
     std::mt19937 random;
     Mode mode = Mode::PushRight;
-    sf::Keyboard::Key pushKey = sf::Keyboard::D;
+    sf::Keyboard::Key pushKey = sf::Keyboard::Key::D;
     int stretchLeft = 0;
     bool focused = true;
     std::vector<sf::Keyboard::Key> heldKeys;

@@ -135,8 +135,8 @@ private:
         if (done())
             return;
         input.releaseAll(driver);
-        driver.pressKey(sf::Keyboard::R);
-        driver.releaseKey(sf::Keyboard::R);
+        driver.pressKey(sf::Keyboard::Key::R);
+        driver.releaseKey(sf::Keyboard::Key::R);
         frame();
     }
 
