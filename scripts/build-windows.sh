@@ -15,6 +15,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+source scripts/lib/debian-mirror.sh
 out=$root/build-windows
 deps=$out/deps
 sources=$deps/sources
@@ -50,8 +51,9 @@ private_apt() {
     local state=$apt_dir/$suite
     mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
     if [[ ! -f $state/sources.list ]]; then
-        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main" \
-            >"$state/sources.list"
+        local mirror
+        mirror=$(debian_mirror)
+        echo "deb-src [signed-by=$keyring] $mirror $suite main" >"$state/sources.list"
     fi
     local options=(
         -o "Dir::Etc::SourceList=$state/sources.list"
