@@ -14,13 +14,14 @@ TEST(Smoke, LevelOneRunsAFrame) {
 }
 
 // Hidden windows skip the antialiasing nobody sees; a window that must look or cost what the
-// player's does asks for it, and gets what the driver grants of the player's level (llvmpipe
-// grants 4 of 8).
+// player's does asks for it, and gets what this X server grants the game's own window at the
+// player's level (Debian 12's Xvfb grants 4 of 8, Debian 13's none).
 TEST(FrameDriverWindow, AntialiasesOnlyWithThePlayersSettings) {
     gx::FrameDriver hidden;
     EXPECT_EQ(gx::compat::antialiasingOf(hidden.game().getWindow().getSettings()), 0u);
+    const unsigned granted =
+        gx::compat::antialiasingOf(gx::createGameWindow(gx::PlayerAntialiasing)->getSettings());
     gx::FrameDriver asPlayer(true, false, gx::FrameDriver::Antialiasing::AsPlayer);
-    const unsigned level = gx::compat::antialiasingOf(asPlayer.game().getWindow().getSettings());
-    EXPECT_GT(level, 0u);
-    EXPECT_LE(level, gx::PlayerAntialiasing);
+    EXPECT_EQ(gx::compat::antialiasingOf(asPlayer.game().getWindow().getSettings()), granted);
+    EXPECT_LE(granted, gx::PlayerAntialiasing);
 }
