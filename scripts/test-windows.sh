@@ -38,10 +38,13 @@ packages=(g++ libx11-dev libsfml-dev xvfb xauth x11-utils wine wine64)
 # The end-to-end scripts' probe, a Linux program: it finds wine's window on the display like any
 # other. Built on its own, so that this script needs no Linux build of the game.
 probe=$out/linux/zorvane-xprobe
-if [[ ! -x $probe || $root/tests/e2e/xprobe.cpp -nt $probe ]]; then
+# It reads and writes pictures through the game's SFML seam.
+compat=$root/src/app/SfmlCompat
+if [[ ! -x $probe || $root/tests/e2e/xprobe.cpp -nt $probe || $compat.cpp -nt $probe ||
+    $compat.hpp -nt $probe ]]; then
     mkdir -p "$out/linux"
-    g++ -std=c++20 -O2 -Wall -Wextra -o "$probe" "$root/tests/e2e/xprobe.cpp" \
-        -lsfml-graphics -lsfml-window -lsfml-system -lX11
+    g++ -std=c++20 -O2 -Wall -Wextra -I"$root/src" -o "$probe" "$root/tests/e2e/xprobe.cpp" \
+        "$compat.cpp" -lsfml-graphics -lsfml-window -lsfml-system -lX11
 fi
 
 # ---- The virtual display and wine -------------------------------------------------------------
