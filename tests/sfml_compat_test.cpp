@@ -31,6 +31,8 @@ TEST(SfmlCompatEvents, WhatAnEventCarriesIsReadBackAndOtherKindsCarryNothing) {
     const sf::Event up = compat::buttonEvent(EventKind::MouseButtonReleased, compat::ExtraButton2);
     const sf::Event text = compat::textEvent(U'\u017e');
     const sf::Event resized = compat::resizedEvent({3, 2000});
+    const sf::Event plainPress = compat::makeEvent(EventKind::KeyPressed);
+    const sf::Event plainClick = compat::makeEvent(EventKind::MouseButtonPressed);
 
     struct Case {
         const char* title;
@@ -61,6 +63,14 @@ TEST(SfmlCompatEvents, WhatAnEventCarriesIsReadBackAndOtherKindsCarryNothing) {
          {}},
         {"text", text, EventKind::TextEntered, Key::Unknown, none, U'\u017e', {}},
         {"resized", resized, EventKind::Resized, Key::Unknown, none, 0, {3, 2000}},
+        {"plain key press", plainPress, EventKind::KeyPressed, Key::Unknown, none, 0, {}},
+        {"plain click",
+         plainClick,
+         EventKind::MouseButtonPressed,
+         Key::Unknown,
+         static_cast<unsigned>(Button::Left),
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -117,9 +117,9 @@ sf::Event makeEvent(EventKind kind) {
     case EventKind::TextEntered:
         return E::TextEntered{};
     case EventKind::KeyPressed:
-        return E::KeyPressed{};
     case EventKind::KeyReleased:
-        return E::KeyReleased{};
+        // A value-initialised key is A, not Unknown as the kinds' contract has it.
+        return keyEvent(kind, sf::Keyboard::Key::Unknown);
     case EventKind::MouseWheelScrolled:
         return E::MouseWheelScrolled{};
     case EventKind::MouseButtonPressed:
@@ -449,7 +449,7 @@ float rotationOf(const sf::Transformable& transformable) {
 
 GlContextHold::GlContextHold(sf::RenderTarget& target) : targetActive(target.setActive(true)) {}
 
-// ---- The same on every version ----------------------------------------------------------------
+// ---- The same on every version ------------------------------------------------------------------
 
 float wrapDegrees(float degrees) {
     // fmod is exact, so this is what SFML 2's setRotation stores, to the bit.

@@ -27,7 +27,7 @@
 // asks which SFML it is built against.
 namespace gx::compat {
 
-// ---- Events ------------------------------------------------------------------------------------
+// ---- Events -------------------------------------------------------------------------------------
 
 /// What an event is about, the same on every SFML version. Other is an event only some versions
 /// deliver (SFML 2's old MouseWheelMoved, SFML 3's MouseMovedRaw); the game forwards it like
@@ -95,7 +95,7 @@ extern const sf::Mouse::Button ExtraButton2;
 extern const sf::Mouse::Wheel VerticalWheel;
 extern const sf::Mouse::Wheel HorizontalWheel;
 
-// ---- Windows ----------------------------------------------------------------------------------
+// ---- Windows ------------------------------------------------------------------------------------
 
 /// A window of that size and colour depth, with the default style (titled, resizable, closable).
 std::unique_ptr<sf::RenderWindow> openWindow(sf::Vector2u size, unsigned bitsPerPixel,
@@ -104,8 +104,7 @@ std::unique_ptr<sf::RenderWindow> openWindow(sf::Vector2u size, unsigned bitsPer
 unsigned antialiasingOf(const sf::ContextSettings& settings);
 void setAntialiasing(sf::ContextSettings& settings, unsigned level);
 
-// ---- OpenGL contexts
-// -----------------------------------------------------------------------------
+// ---- OpenGL contexts ----------------------------------------------------------------------------
 
 /// Keeps SFML's per-thread OpenGL context state alive while it lives, which a game holds for its
 /// window's whole life but its last moment.
@@ -141,7 +140,7 @@ private:
 };
 #endif
 
-// ---- Images and render textures ----------------------------------------------------------------
+// ---- Images and render textures -----------------------------------------------------------------
 
 /// The target (re)made at that size; false if the system cannot give one.
 [[nodiscard]] bool resize(sf::RenderTexture& target, sf::Vector2u size);
@@ -150,7 +149,7 @@ void resize(sf::Image& image, sf::Vector2u size, sf::Color color = sf::Color::Bl
 sf::Color pixelAt(const sf::Image& image, sf::Vector2u at);
 void setPixel(sf::Image& image, sf::Vector2u at, sf::Color color);
 
-// ---- Rectangles -------------------------------------------------------------------------------
+// ---- Rectangles ---------------------------------------------------------------------------------
 
 template <typename T> sf::Vector2<T> positionOf(const sf::Rect<T>& rect) {
 #if SFML_VERSION_MAJOR >= 3
@@ -168,7 +167,7 @@ template <typename T> sf::Vector2<T> sizeOf(const sf::Rect<T>& rect) {
 #endif
 }
 
-// ---- Angles, in degrees -----------------------------------------------------------------------
+// ---- Angles, in degrees -------------------------------------------------------------------------
 
 /// What sf::Transformable::setRotation stores: the angle brought into [0, 360).
 float wrapDegrees(float degrees);
