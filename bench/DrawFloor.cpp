@@ -111,14 +111,16 @@ void DrawFloor::addQuad(const sf::Transform& object, const sf::Texture& texture,
     gx::Box2dSprite sprite(texture);
     sprite.setOrigin(origin);
     sprite.setColor(color);
-    sf::VertexArray& vertices =
-        vertexArrays.emplace_back(sf::PrimitiveType::Triangles, gx::Box2dSprite::VertexCount);
-    for (std::size_t i = 0; i < gx::Box2dSprite::VertexCount; ++i)
-        vertices[i] = sprite.getVertices()[i];
     sf::Transform transform = object;
     transform.scale({InverseScale, -InverseScale});
     transform *= sprite.getTransform();
-    add(vertices, transform, &texture);
+    // One draw per triangle, as the sprite draws them.
+    for (std::size_t first = 0; first < gx::Box2dSprite::VertexCount; first += 3) {
+        sf::VertexArray& triangle = vertexArrays.emplace_back(sf::PrimitiveType::Triangles, 3);
+        for (std::size_t i = 0; i < 3; ++i)
+            triangle[i] = sprite.getVertices()[first + i];
+        add(triangle, transform, &texture);
+    }
 }
 
 void DrawFloor::draw(sf::RenderTarget& target) const {

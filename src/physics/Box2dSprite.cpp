@@ -58,7 +58,11 @@ void Box2dSprite::draw(sf::RenderTarget& target, sf::RenderStates states) const 
     }
     states.transform = drawTransform.get();
     states.texture = texture;
-    target.draw(vertices, VertexCount, sf::PrimitiveType::Triangles, states);
+    // One draw per triangle: SFML moves draws of up to four vertices through the transform
+    // itself, on the processor, and that is how the quad was always drawn; six vertices at once
+    // would go through OpenGL's transform instead, which rounds some edges to other pixels.
+    target.draw(vertices, 3, sf::PrimitiveType::Triangles, states);
+    target.draw(vertices + 3, 3, sf::PrimitiveType::Triangles, states);
 }
 
 } // namespace gx
