@@ -23,8 +23,8 @@
 // is written in what all three share: the sf::Vector2 overloads, sf::Keyboard::Key::A,
 // std::uint8_t, sf::PrimitiveType::Triangles, deleted copies. What cannot be written one way
 // for all of them (how events are polled, made and read, window, image and render-texture
-// creation, angles, rectangles' members, a few renamed names) is here, and only SfmlCompat.cpp
-// asks which SFML it is built against.
+// creation, angles, rectangles' members, the OpenGL context hold, a few renamed names) is here,
+// and only this header and SfmlCompat.cpp ask which SFML they are built against.
 namespace gx::compat {
 
 // ---- Events -------------------------------------------------------------------------------------
