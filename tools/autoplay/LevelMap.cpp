@@ -54,7 +54,8 @@ void addThickLine(sf::VertexArray& triangles, sf::Vector2f a, sf::Vector2f b, fl
     // The line's rectangle as two triangles.
     const sf::Vector2f corners[] = {a - along + across, b + along + across, b + along - across,
                                     a - along - across};
-    for (std::size_t corner : {0, 1, 2, 0, 2, 3})
+    constexpr std::size_t triangleCorners[] = {0, 1, 2, 0, 2, 3};
+    for (std::size_t corner : triangleCorners)
         triangles.append({corners[corner], colour});
 }
 
