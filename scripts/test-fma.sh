@@ -69,7 +69,7 @@ if [[ ! -f $out/CMakeCache.txt ]]; then
         >"$out/configure.log"
 fi
 cmake --build "$out" -j"$jobs" --target zorvane-autoplay zorvane_replay_test >"$out/build.log"
-for program in "$out/tools/zorvane-autoplay" "$out/tests/zorvane_replay_test"; do
+for program in "$out/zorvane-autoplay" "$out/zorvane_replay_test"; do
     if ! ldd "$program" | grep -q "$prefix/lib/libbox2d"; then
         echo "test-fma: $(basename "$program") does not load the FMA build of Box2D" >&2
         exit 1
@@ -80,7 +80,7 @@ done
 status=0
 cd "$out"
 echo "== zorvane-autoplay (both levels, the committed replays)"
-on_display tools/zorvane-autoplay --jobs 2 || status=1
+on_display ./zorvane-autoplay --jobs 2 || status=1
 echo "== The replay test"
-on_display tests/zorvane_replay_test --gtest_brief=1 --gtest_filter='ProofOfPlay.*' || status=1
+on_display ./zorvane_replay_test --gtest_brief=1 --gtest_filter='ProofOfPlay.*' || status=1
 exit "$status"

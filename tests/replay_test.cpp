@@ -9,6 +9,7 @@
 // replays/windows) and judge the change on whether the levels stay completable, not on the old
 // replay.
 
+#include "autoplay/ProveLevel.hpp"
 #include "autoplay/Trials.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
@@ -63,8 +64,8 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
         const Replay replay = test::committedReplay(level.level);
         ASSERT_GE(replay.endFrame, 0) << "the replay does not say where the level ends";
         ASSERT_FALSE(replay.checks.empty()) << "the replay has no checks to tell drift by";
-        const test::LevelProof proof =
-            test::proveLevel(driver, pool, level.level, replay, test::fallbackBudget());
+        const autoplay::LevelProof proof = autoplay::proveLevel(
+            driver, pool, level.level, replay, test::proofBudget(), std::cout, std::cout);
 
         // Counted when the level became current, which for all but the first is in the first
         // frame of its replay.
@@ -79,7 +80,7 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
             EXPECT_FALSE(proof.searched);
             EXPECT_EQ(proof.run.frames - 1, replay.endFrame);
         }
-        EXPECT_EQ(proof.pickups, static_cast<std::size_t>(level.keys));
+        EXPECT_EQ(proof.pickups.size(), static_cast<std::size_t>(level.keys));
         EXPECT_EQ(proof.keysLeftAtFinish, 0);
         EXPECT_EQ(proof.closedDoorsAtFinish, 0) << "a door stayed shut with its colour collected";
 
@@ -93,22 +94,40 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
     EXPECT_EQ(objectsOf<ColoredKey>(game).size(), 5u);
 }
 
-TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
-    Replay replay = test::committedReplay(1);
-    ASSERT_GE(replay.checks.size(), 3u);
-    // A recording whose third check this build does not reproduce.
-    replay.checks[2].sum ^= 1;
+/// How a replay of level 1 plays on this build from a fresh level.
+LevelRun playLevel1(const Replay& replay) {
     FrameDriver driver;
     driver.setPresenting(false);
     driver.game().setScene(makeLevel(driver.game(), 1));
     LevelWatch watch(driver.game());
-    const LevelRun run = playReplay(driver, replay, watch);
-    EXPECT_EQ(run.driftFrame, replay.checks[2].frame);
-    // What was played is recorded afresh: the same checks, but for the one changed.
+    return playReplay(driver, replay, watch);
+}
+
+/// Where a replay whose check at `changed` was altered tells that it drifted: there, or where
+/// this build already drifted from the recording before it (`asRecorded`, -1 when it never does).
+int expectedDrift(int asRecorded, int changed) {
+    return asRecorded >= 0 && asRecorded < changed ? asRecorded : changed;
+}
+
+TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
+    Replay replay = test::committedReplay(1);
+    ASSERT_GE(replay.checks.size(), 3u);
+    // This build may differ from the recording's by itself (another compiler or library); the
+    // drift it tells is taken from its own run, not assumed.
+    const LevelRun asRecorded = playLevel1(replay);
+    // A recording whose third check this build does not reproduce.
     replay.checks[2].sum ^= 1;
-    EXPECT_EQ(std::vector<ReplayCheck>(
-                  run.checks.begin(), run.checks.begin() + static_cast<long>(replay.checks.size())),
-              replay.checks);
+    const LevelRun run = playLevel1(replay);
+    EXPECT_EQ(run.driftFrame, expectedDrift(asRecorded.driftFrame, replay.checks[2].frame));
+    // What was played is recorded afresh, whatever the replay's checks say: this build's own.
+    EXPECT_EQ(run.checks, asRecorded.checks);
+    if (asRecorded.driftFrame < 0) {
+        replay.checks[2].sum ^= 1;
+        EXPECT_EQ(std::vector<ReplayCheck>(run.checks.begin(),
+                                           run.checks.begin() +
+                                               static_cast<long>(replay.checks.size())),
+                  replay.checks);
+    }
 }
 
 // --- The replay format ---------------------------------------------------------------------
@@ -266,8 +285,11 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
     const std::string soak = std::string(ZORVANE_SOAK) + " --seed 1 --replays " + folder.string();
     ToolRun run = runTool(soak + " --frames 800 2>&1");
     EXPECT_EQ(run.status, 1) << run.output;
+    // Where this build drifts by itself before the altered check, the soak tells that frame.
+    const int drift = expectedDrift(playLevel1(test::committedReplay(1)).driftFrame,
+                                    drifted.checks.back().frame);
     EXPECT_NE(run.output.find("the replay of level 1 reached no exit (it drifted at frame " +
-                              std::to_string(drifted.checks.back().frame) + " on this build)"),
+                              std::to_string(drift) + " on this build)"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("0 reached their level's exit"), std::string::npos) << run.output;
