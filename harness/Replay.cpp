@@ -85,8 +85,8 @@ bool readLine(std::istream& in, std::string& line, std::size_t& bytes, const std
             break;
         if (line.size() == MaxReplayLine)
             throw std::runtime_error(where + ": a line longer than " +
-                                     std::to_string(MaxReplayLine) + " characters: " +
-                                     cli::printable(line) + "");
+                                     std::to_string(MaxReplayLine) +
+                                     " characters: " + cli::printable(line) + "");
         line += static_cast<char>(c);
     }
     if (!line.empty() && line.back() == '\r')

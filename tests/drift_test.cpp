@@ -41,8 +41,9 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatSt
         EXPECT_NE(log.str().find("level " + std::to_string(level) + ": replay drifted at frame " +
                                  std::to_string(proof.replayRun.driftFrame) + " on this build"),
                   std::string::npos);
-        EXPECT_NE(log.str().find("level " + std::to_string(level) + ": search attempt 1 of at most"),
-                  std::string::npos);
+        EXPECT_NE(
+            log.str().find("level " + std::to_string(level) + ": search attempt 1 of at most"),
+            std::string::npos);
         ASSERT_GE(proof.found.endFrame, 0) << "the search did not complete the level";
         ASSERT_EQ(proof.run.outcome, harness::Outcome::Finished);
         // Deterministic at this step too: the exit in the very frame the search reached it.
@@ -54,13 +55,35 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatSt
     }
 }
 
+// Seed 2 with 600 trials a leg gets stuck in Level 2 at this step; the fallback must not give up
+// there, as it once did on a real other build of the physics.
+TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
+    autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
+    std::ostringstream log;
+    std::ostringstream searchLog;
+    const harness::Replay found =
+        autoplay::searchUntilCompleted(pool, 2, {2, 600, 1000}, log, searchLog);
+    std::cout << log.str();
+    EXPECT_NE(log.str().find("level 2: search attempt 1 of at most 8 (seed 2, 600 trials a leg): "
+                             "not completed"),
+              std::string::npos);
+    EXPECT_NE(log.str().find("level 2: search attempt 2 of at most 8 (seed 3, 600 trials a leg): "),
+              std::string::npos);
+    EXPECT_GE(found.endFrame, 0) << "no search completed the level";
+    // One line an attempt, the last the one that completed it.
+    const std::string lines = log.str();
+    EXPECT_NE(lines.substr(lines.rfind("level 2: search attempt")).find("completed in"),
+              std::string::npos);
+}
+
 TEST(DriftFallback, EachFurtherSearchTakesTheNextSeedAndDoublesTheTrialsEverySecondTime) {
     const autoplay::SearchBudget first{7, 300, 12};
     const struct {
         int attempt;
         std::uint32_t seed;
         int trials;
-    } schedule[] = {{0, 7, 300}, {1, 8, 300}, {2, 9, 600}, {3, 10, 600}, {4, 11, 1200}, {7, 14, 2400}};
+    } schedule[] = {{0, 7, 300},  {1, 8, 300},   {2, 9, 600},
+                    {3, 10, 600}, {4, 11, 1200}, {7, 14, 2400}};
     for (const auto& row : schedule) {
         SCOPED_TRACE("attempt " + std::to_string(row.attempt));
         const autoplay::SearchBudget budget = autoplay::fallbackBudget(first, row.attempt);

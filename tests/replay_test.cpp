@@ -125,10 +125,10 @@ TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
     EXPECT_EQ(run.checks, asRecorded.checks);
     if (asRecorded.driftFrame < 0) {
         replay.checks[2].sum ^= 1;
-        EXPECT_EQ(std::vector<ReplayCheck>(run.checks.begin(),
-                                           run.checks.begin() +
-                                               static_cast<long>(replay.checks.size())),
-                  replay.checks);
+        EXPECT_EQ(
+            std::vector<ReplayCheck>(run.checks.begin(),
+                                     run.checks.begin() + static_cast<long>(replay.checks.size())),
+            replay.checks);
     }
 }
 
@@ -164,10 +164,11 @@ TEST(ReplayFile, ReadsReplaysWithoutChecks) {
 
 TEST(ReplayFile, ReadsAFileEditedOnWindows) {
     // A byte order mark before the first line and CR LF line ends, as Windows editors write.
-    std::istringstream in("\xEF\xBB\xBF" "0 press D\r\n# a comment\r\n30 release D\r\n\r\n30 end\r\n");
+    std::istringstream in("\xEF\xBB\xBF"
+                          "0 press D\r\n# a comment\r\n30 release D\r\n\r\n30 end\r\n");
     const Replay read = readReplay(in);
-    EXPECT_EQ(read.events, (std::vector<ReplayEvent>{{0, true, sf::Keyboard::D},
-                                                     {30, false, sf::Keyboard::D}}));
+    EXPECT_EQ(read.events,
+              (std::vector<ReplayEvent>{{0, true, sf::Keyboard::D}, {30, false, sf::Keyboard::D}}));
     EXPECT_EQ(read.endFrame, 30);
 }
 
@@ -215,7 +216,9 @@ const BrokenReplay brokenReplays[] = {
     {"\x1b[2J5 hold D", "r.txt:1: ", "\\x1b[2J5 hold D"},
     {"5 press \xff\xfe", "r.txt:1: ", "5 press \\xff\\xfe"},
     // A mark of order anywhere but at the start is not one.
-    {"0 press D\n\xEF\xBB\xBF" "5 end", "r.txt:2: ", "\\xef\\xbb\\xbf5 end"},
+    {"0 press D\n\xEF\xBB\xBF"
+     "5 end",
+     "r.txt:2: ", "\\xef\\xbb\\xbf5 end"},
 };
 
 TEST(ReplayFile, RefusesLinesItCannotPlay) {
@@ -285,7 +288,10 @@ TEST(AutoplayTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
         {"/dev/zero", nullptr, "/dev/zero: is a device, not a replay file"},
         {"long.txt", "0 press D\n5 release D\n", "long.txt:3: a line longer than 256"},
         // As saved on Windows: still a replay, which its first line's frame shows.
-        {"windows.txt", "\xEF\xBB\xBF" "0 press D\r\n2147483647 end\r\n", "windows.txt:2: the frame"},
+        {"windows.txt",
+         "\xEF\xBB\xBF"
+         "0 press D\r\n2147483647 end\r\n",
+         "windows.txt:2: the frame"},
     };
     ASSERT_EQ(::mkfifo((folder / "a-fifo").c_str(), 0600), 0);
     for (const auto& c : cases) {
@@ -354,8 +360,8 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
     ToolRun run = runTool(soak + " --frames 800 2>&1");
     EXPECT_EQ(run.status, 1) << run.output;
     // Where this build drifts by itself before the altered check, the soak tells that frame.
-    const int drift = expectedDrift(playLevel1(test::committedReplay(1)).driftFrame,
-                                    drifted.checks.back().frame);
+    const int drift =
+        expectedDrift(playLevel1(test::committedReplay(1)).driftFrame, drifted.checks.back().frame);
     EXPECT_NE(run.output.find("the replay of level 1 reached no exit (it drifted at frame " +
                               std::to_string(drift) + " on this build)"),
               std::string::npos)
@@ -390,8 +396,8 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
     run = runTool("timeout 20 " ZORVANE_SOAK " --seed 1 --frames 100 --replays " + empty.string() +
                   " 2>&1");
     EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_EQ(run.output,
-              "zorvane-soak: " + (empty / "level1.txt").string() + ": is a FIFO, not a replay file\n");
+    EXPECT_EQ(run.output, "zorvane-soak: " + (empty / "level1.txt").string() +
+                              ": is a FIFO, not a replay file\n");
 
     std::ofstream(folder / "level2.txt") << "0 press D\n2147483647 end\n";
     run = runTool(soak + " --frames 100 2>&1");

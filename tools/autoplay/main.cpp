@@ -7,10 +7,10 @@
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
+#include "app/Platform.hpp"
 #include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/Quote.hpp"
-#include "app/Platform.hpp"
 #include "levels/LevelRegistry.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>

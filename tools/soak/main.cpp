@@ -13,7 +13,8 @@
 //
 // and exits 0 only if F is 0; a replay that reaches no exit before the run's end counts as a
 // failure, with the frame it drifted at if its checks tell. A replay file that does not read,
-// or a replays folder that is missing or holds none, ends it with status 2 before it starts. Run it from a build folder (the textures are read from
+// or a replays folder that is missing or holds none, ends it with status 2 before it starts. Run it
+// from a build folder (the textures are read from
 // ../Assets) on an X display.
 
 #include "soak/RandomInput.hpp"
