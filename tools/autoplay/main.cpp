@@ -255,10 +255,10 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
             completed.pop_back();
         }
     }
-    if (!written)
-        return 3;
     if (completed.size() != options.levels.size())
         return 1;
+    if (!written)
+        return 3;
     std::cout << "completed:";
     for (std::size_t i = 0; i < completed.size(); ++i)
         std::cout << (i ? ", " : " ") << "level " << completed[i];
