@@ -18,6 +18,28 @@ namespace {
 
 constexpr float DriftingStep = 1.0f / 59.9f;
 
+// Seed 2 with 600 trials a leg gets stuck in Level 2 at this step; the fallback must not give up
+// there, as it once did on a real other build of the physics. First in this file: its workers
+// are forked before this process opens any window (see TrialPool), and it opens none itself.
+TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
+    autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
+    std::ostringstream log;
+    std::ostringstream searchLog;
+    const harness::Replay found =
+        autoplay::searchUntilCompleted(pool, 2, {2, 600, 1000}, log, searchLog);
+    std::cout << log.str();
+    EXPECT_NE(log.str().find("level 2: search attempt 1 of at most 8 (seed 2, 600 trials a leg): "
+                             "not completed"),
+              std::string::npos);
+    EXPECT_NE(log.str().find("level 2: search attempt 2 of at most 8 (seed 3, 600 trials a leg): "),
+              std::string::npos);
+    EXPECT_GE(found.endFrame, 0) << "no search completed the level";
+    // One line an attempt, the last the one that completed it.
+    const std::string lines = log.str();
+    EXPECT_NE(lines.substr(lines.rfind("level 2: search attempt")).find("completed in"),
+              std::string::npos);
+}
+
 TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatStep) {
     // The search the proof of play falls back to, on as many workers as the smallest machine
     // the suite runs on has cores. Forked before this process opens its first window.
@@ -53,27 +75,6 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatSt
         EXPECT_EQ(proof.keysLeftAtFinish, 0);
         EXPECT_EQ(proof.closedDoorsAtFinish, 0);
     }
-}
-
-// Seed 2 with 600 trials a leg gets stuck in Level 2 at this step; the fallback must not give up
-// there, as it once did on a real other build of the physics.
-TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
-    autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
-    std::ostringstream log;
-    std::ostringstream searchLog;
-    const harness::Replay found =
-        autoplay::searchUntilCompleted(pool, 2, {2, 600, 1000}, log, searchLog);
-    std::cout << log.str();
-    EXPECT_NE(log.str().find("level 2: search attempt 1 of at most 8 (seed 2, 600 trials a leg): "
-                             "not completed"),
-              std::string::npos);
-    EXPECT_NE(log.str().find("level 2: search attempt 2 of at most 8 (seed 3, 600 trials a leg): "),
-              std::string::npos);
-    EXPECT_GE(found.endFrame, 0) << "no search completed the level";
-    // One line an attempt, the last the one that completed it.
-    const std::string lines = log.str();
-    EXPECT_NE(lines.substr(lines.rfind("level 2: search attempt")).find("completed in"),
-              std::string::npos);
 }
 
 TEST(DriftFallback, EachFurtherSearchTakesTheNextSeedAndDoublesTheTrialsEverySecondTime) {

@@ -110,7 +110,8 @@ std::variant<Options, int> parse(int argc, char** argv) {
     if (options.levels.size() > 1)
         for (const std::string* name : {&options.replay, &options.record, &options.map})
             if (!name->empty() && name->find("{level}") == std::string::npos)
-                return line.fail("with both levels, file names need {level}: " + *name);
+                return line.fail("with both levels, file names need {level}: " +
+                                 cli::printable(*name));
     return options;
 }
 
