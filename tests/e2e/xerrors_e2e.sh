@@ -7,6 +7,7 @@
 #   error (BadWindow). It is not fatal: the game shows its window and ends with status 0 on the
 #   close request, and the autopilot completes Level 1 with status 0, each telling the error in
 #   one line, not in Xlib's report of several that ends the process.
+# - A display that goes away under the running game: fatal, and said in one line, status 1.
 # - Displays without usable OpenGL (no GLX extension, 16 bits per pixel): the tools refuse them
 #   with the game's one line naming the display, and their status for it (the autopilot 2, the
 #   soak 1), not with Xlib's raw reports.
@@ -107,6 +108,37 @@ on_virtual_display() {
     done
     fail "no virtual display for '$screen'"
 }
+
+# A display of its own that the case kills: the first free number from 150 up.
+lost_display() {
+    local number=150 server pid status
+    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
+        number=$((number + 1))
+    done
+    Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    server=$!
+    for _ in $(seq 50); do
+        DISPLAY=:$number xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    DISPLAY=:$number LD_PRELOAD=$runtime "$game" >/dev/null 2>"$out/err" &
+    pid=$!
+    DISPLAY=:$number probe find "$title" 10 >/dev/null || {
+        kill "$server" "$pid" 2>/dev/null || true
+        fail "lost display: no window: $(cat "$out/err")"
+    }
+    kill "$server"
+    wait "$server" || true
+    wait_for_exit "$pid" 10
+    status=0
+    wait "$pid" || status=$?
+    [[ $status -eq 1 ]] || fail "lost display: the game ended with $status: $(cat "$out/err")"
+    [[ $(grep -c "lost the connection to the X display \":$number\"" "$out/err") -eq 1 ]] &&
+        ! grep -q "XIO\|X connection to" "$out/err" ||
+        fail "lost display: not the game's one line: $(cat "$out/err")"
+    echo "lost display: $(grep "lost the connection" "$out/err")"
+}
+lost_display
 
 # -noreset: the property is left by a client that has gone; a server that resets when its last
 # client leaves would drop it.
