@@ -68,8 +68,9 @@ if [[ ! -f $out/CMakeCache.txt ]]; then
         -DZORVANE_BUILD_TESTS=ON -DZORVANE_BUILD_TOOLS=ON -DZORVANE_BUILD_BENCHMARKS=OFF \
         >"$out/configure.log"
 fi
-cmake --build "$out" -j"$jobs" --target zorvane-autoplay zorvane_replay_test >"$out/build.log"
-for program in "$out/zorvane-autoplay" "$out/zorvane_replay_test"; do
+# The replay test target builds the autopilot and the soak it runs too.
+cmake --build "$out" -j"$jobs" --target zorvane_replay_test >"$out/build.log"
+for program in "$out/zorvane-autoplay" "$out/zorvane-soak" "$out/zorvane_replay_test"; do
     if ! ldd "$program" | grep -q "$prefix/lib/libbox2d"; then
         echo "test-fma: $(basename "$program") does not load the FMA build of Box2D" >&2
         exit 1
@@ -81,6 +82,6 @@ status=0
 cd "$out"
 echo "== zorvane-autoplay (both levels, the committed replays)"
 on_display ./zorvane-autoplay --jobs 2 || status=1
-echo "== The replay test"
-on_display ./zorvane_replay_test --gtest_brief=1 --gtest_filter='ProofOfPlay.*' || status=1
+echo "== The replay test (the proof of play, and the tools' drift reports)"
+on_display ./zorvane_replay_test --gtest_brief=1 || status=1
 exit "$status"
