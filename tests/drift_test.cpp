@@ -21,6 +21,9 @@ constexpr float DriftingStep = 1.0f / 59.9f;
 // Seed 2 with 600 trials a leg gets stuck in Level 2 at this step; the fallback must not give up
 // there, as it once did on a real other build of the physics. First in this file: its workers
 // are forked before this process opens any window (see TrialPool), and it opens none itself.
+// Which seeds get stuck depends on the system's arithmetic: measured on Linux only, it is left
+// out of the Windows build, whose other test here still runs the fallback.
+#ifndef _WIN32
 TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
     autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
     std::ostringstream log;
@@ -39,6 +42,7 @@ TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
     EXPECT_NE(lines.substr(lines.rfind("level 2: search attempt")).find("completed in"),
               std::string::npos);
 }
+#endif
 
 TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatStep) {
     // The search the proof of play falls back to, on as many workers as the smallest machine
