@@ -110,8 +110,8 @@ int noteXError(Display*, XErrorEvent*) {
 /// of 32 bits per pixel needs; null when the display has none. The display's own choice, so the
 /// check does not depend on how any SFML version ranks visuals.
 XVisualInfo* gameVisual(const XCalls& x, Display* display) {
-    int attributes[] = {GLX_RGBA,     GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                        GLX_BLUE_SIZE, 8,               None};
+    int attributes[] = {
+        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
     return x.chooseVisual(display, DefaultScreen(display), attributes);
 }
 
