@@ -3,17 +3,16 @@
 #include "app/Game.hpp"
 #include "app/ResourceManager.hpp"
 #include "app/SfmlCompat.hpp"
-#include "levels/SceneLevel1.hpp"
-#include "levels/SceneLevel2.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "objects/BouncePad.hpp"
 #include "objects/Environment.hpp"
-#include "objects/LevelFinish.hpp"
 #include "objects/Player.hpp"
 #include "objects/SimpleDoor.hpp"
 #include "objects/SimpleKey.hpp"
 #include "physics/Box2dSprite.hpp"
 #include "physics/Units.hpp"
 #include "scene/InstanceManager.hpp"
+#include "scene/SceneLevel.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <box2d/b2_body.h>
@@ -87,8 +86,7 @@ DrawFloor::DrawFloor(const gx::SceneLevel& level) {
                         door->getColor());
         } else if (auto* key = dynamic_cast<const gx::SimpleKey*>(object)) {
             addQuad(transform, *textures.getTexture("Key.png"), {15.0f, 22.5f}, key->getColor());
-        } else if (dynamic_cast<const gx::LevelFinish<gx::SceneLevel1>*>(object) ||
-                   dynamic_cast<const gx::LevelFinish<gx::SceneLevel2>*>(object)) {
+        } else if (gx::exitTarget(object) != 0) {
             addQuad(transform, *textures.getTexture("Finish.png"), {15.0f, 22.5f},
                     sf::Color::White);
         } else {

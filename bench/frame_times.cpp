@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         swaps.reserve(16384);
 
         std::size_t levelStart = 0;
-        for (int level = 1; level <= 2; ++level) {
+        for (int level = 1; level <= gx::levelCount(); ++level) {
             const gx::harness::Replay replay =
                 gx::harness::readReplayFile(gx::harness::replayFileOf(replays, level));
             gx::harness::LevelWatch watch(game);

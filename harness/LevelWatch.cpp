@@ -1,5 +1,6 @@
 #include "harness/LevelWatch.hpp"
 
+#include "levels/LevelRegistry.hpp"
 #include "objects/ColoredKey.hpp"
 #include "objects/Player.hpp"
 #include "objects/SimpleDoor.hpp"
@@ -8,7 +9,6 @@
 #include <box2d/b2_body.h>
 
 #include <bit>
-#include <typeinfo>
 
 namespace gx::harness {
 
@@ -51,7 +51,7 @@ std::optional<std::uint64_t> ballChecksum(const Game& game) {
 bool restartPending(const Game& game) {
     const Scene* pending = game.getPendingScene();
     const Scene* current = game.getScene();
-    return pending && current && typeid(*pending) == typeid(*current);
+    return sameLevel(pending, current);
 }
 
 LevelWatch::LevelWatch(const Game& watched) : game(watched) {

@@ -53,7 +53,7 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatSt
     // Nobody looks at these frames; undrawn, the game runs the same, only faster.
     driver.setPresenting(false);
 
-    for (const int level : {1, 2}) {
+    for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         autoplay::startLevel(driver, level);
         std::ostringstream log;

@@ -235,10 +235,10 @@ protected:
 
 // A texture that cannot be read is an empty one: the objects using it draw no image, and
 // everything else plays and draws as ever.
-TEST_P(Assets, BothLevelsPlayAndDrawWhatTheyCan) {
+TEST_P(Assets, EveryLevelPlaysAndDrawsWhatItCan) {
     const bool keyIntact = GetParam().copied && !GetParam().breakKey;
     ::testing::internal::CaptureStderr();
-    for (int level : {1, 2}) {
+    for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         enter(level);
         driver->pressKey(sf::Keyboard::Key::D);

@@ -1,3 +1,4 @@
+#include "levels/LevelRegistry.hpp"
 #include "levels/SceneLevel1.hpp"
 #include "levels/SceneLevel2.hpp"
 #include "objects/BouncePad.hpp"
@@ -593,14 +594,14 @@ TEST_F(LevelFinishTest, TheExitsLeadFromTheFirstLevelToTheSecondAndBackToAFreshF
 
     moveBallToExit<SceneLevel2>();
     frame();
-    EXPECT_NE(dynamic_cast<SceneLevel2*>(game().getPendingScene()), nullptr);
+    EXPECT_EQ(levelNumber(game().getPendingScene()), 2);
     frame();
-    ASSERT_NE(dynamic_cast<SceneLevel2*>(game().getScene()), nullptr);
+    ASSERT_EQ(levelNumber(game().getScene()), 2);
     EXPECT_EQ(level().getLevelSize(), sf::Vector2i(2160, 1125));
 
     moveBallToExit<SceneLevel1>();
     frames(2);
-    ASSERT_NE(dynamic_cast<SceneLevel1*>(game().getScene()), nullptr);
+    ASSERT_EQ(levelNumber(game().getScene()), 1);
     EXPECT_EQ(all<SimpleKey>().size(), keys) << "every key back in place";
     EXPECT_EQ(closedDoors(), doors) << "every door closed";
 }
@@ -613,10 +614,10 @@ TEST_F(LevelFinishTest, ReachingTheExitAndADeathZoneTogetherEntersTheNextLevel) 
     });
     frame();
     EXPECT_EQ(history->restartRequests, 1) << "the zone asked too";
-    EXPECT_NE(dynamic_cast<SceneLevel2*>(game().getPendingScene()), nullptr)
+    EXPECT_EQ(levelNumber(game().getPendingScene()), 2)
         << "the exit, updated after the zone, replaced its request";
     frame();
-    EXPECT_NE(dynamic_cast<SceneLevel2*>(game().getScene()), nullptr);
+    EXPECT_EQ(levelNumber(game().getScene()), 2);
     EXPECT_EQ(history->entries, 1) << "the fixture level was not entered again";
 }
 

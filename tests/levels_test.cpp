@@ -7,6 +7,7 @@
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "levels/LevelFactories.hpp"
+#include "levels/LevelRegistry.hpp"
 #include "levels/SceneLevel1.hpp"
 #include "levels/SceneLevel2.hpp"
 #include "objects/BouncePad.hpp"
@@ -88,9 +89,9 @@ Kind kindOf(GameObject* object) {
         return Kind::Key;
     if (dynamic_cast<SimpleDoor*>(object))
         return Kind::Door;
-    if (dynamic_cast<LevelFinish<SceneLevel1>*>(object))
+    if (exitTarget(object) == 1)
         return Kind::ExitToLevel1;
-    if (dynamic_cast<LevelFinish<SceneLevel2>*>(object))
+    if (exitTarget(object) == 2)
         return Kind::ExitToLevel2;
     return Kind::Unknown;
 }
@@ -591,8 +592,8 @@ TEST_F(Levels, ExitsLeadFromLevelOneToLevelTwoAndBackWithFreshObjects) {
         bool (*isNext)(Scene*);
     };
     const Leg legs[] = {
-        {{93.34f, 14.6f}, 31, [](Scene* s) { return dynamic_cast<SceneLevel2*>(s) != nullptr; }},
-        {{67.5f, 15.75f}, 30, [](Scene* s) { return dynamic_cast<SceneLevel1*>(s) != nullptr; }},
+        {{93.34f, 14.6f}, 31, [](Scene* s) { return levelNumber(s) == 2; }},
+        {{67.5f, 15.75f}, 30, [](Scene* s) { return levelNumber(s) == 1; }},
     };
     for (const Leg& leg : legs) {
         const std::set<int> before = ids();

@@ -2,9 +2,11 @@
 
 #include "levels/SceneLevel1.hpp"
 #include "levels/SceneLevel2.hpp"
+#include "objects/LevelFinish.hpp"
 
 #include <array>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace gx {
 
@@ -13,12 +15,16 @@ namespace {
 struct Entry {
     std::unique_ptr<SceneLevel> (*make)(Game& game);
     bool (*is)(const Scene* scene);
+    bool (*leadsHere)(const GameObject* object);
     const LevelContent& (*content)();
 };
 
 template <typename Level> constexpr Entry entryFor() {
     return {[](Game& game) -> std::unique_ptr<SceneLevel> { return std::make_unique<Level>(game); },
             [](const Scene* scene) { return dynamic_cast<const Level*>(scene) != nullptr; },
+            [](const GameObject* object) {
+                return dynamic_cast<const LevelFinish<Level>*>(object) != nullptr;
+            },
             &Level::content};
 }
 
@@ -44,6 +50,20 @@ std::unique_ptr<SceneLevel> makeLevel(Game& game, int number) {
 int levelNumber(const Scene* scene) {
     for (int number = 1; number <= levelCount(); ++number)
         if (entry(number).is(scene))
+            return number;
+    return 0;
+}
+
+bool sameLevel(const Scene* a, const Scene* b) {
+    if (!a || !b)
+        return false;
+    const int number = levelNumber(a);
+    return number != 0 ? levelNumber(b) == number : typeid(*a) == typeid(*b);
+}
+
+int exitTarget(const GameObject* object) {
+    for (int number = 1; number <= levelCount(); ++number)
+        if (entry(number).leadsHere(object))
             return number;
     return 0;
 }

@@ -33,11 +33,11 @@ namespace gx::autoplay {
 namespace {
 
 const char* const Usage =
-    "usage: zorvane-autoplay [--level 1|2|both] [--watch] [--search] [--replay FILE]\n"
+    "usage: zorvane-autoplay [--level N|both] [--watch] [--search] [--replay FILE]\n"
     "                        [--record FILE] [--map FILE] [--seed N] [--jobs N]\n"
     "                        [--trials N] [--legs N] [--walkthrough DIR]\n"
     "Plays the levels through the game's own input and prints one line per completed level.\n"
-    "  --level     which level to play (default: both, level 1 then level 2)\n"
+    "  --level     which level to play (default: both, every level in the order of play)\n"
     "  --watch     play at 60 frames per second in a visible window\n"
     "  --search    find the moves by searching instead of playing recorded replays\n"
     "  --replay    the replay to play (default: this system's, ../tests/replays/level{level}.txt\n"
@@ -67,8 +67,16 @@ constexpr int MaxJobs = 256;
 constexpr int MaxTrialsPerLeg = 1000000;
 constexpr int MaxLegs = 1000;
 
+/// The numbers of the game's levels, in the order of play.
+std::vector<int> everyLevel() {
+    std::vector<int> numbers;
+    for (int number = 1; number <= levelCount(); ++number)
+        numbers.push_back(number);
+    return numbers;
+}
+
 struct Options {
-    std::vector<int> levels{1, 2};
+    std::vector<int> levels = everyLevel();
     bool watch = false;
     bool search = false;
     std::string replay = DefaultReplays;
@@ -93,7 +101,11 @@ std::variant<Options, int> parse(int argc, char** argv) {
     Options options;
     std::string level = "both";
     cli::CommandLine line("zorvane-autoplay", Usage);
-    line.oneOf("level", level, {"1", "2", "both"})
+    std::vector<std::string> levelWords;
+    for (const int number : options.levels)
+        levelWords.push_back(std::to_string(number));
+    levelWords.push_back("both");
+    line.oneOf("level", level, levelWords)
         .flag("watch", options.watch)
         .flag("search", options.search)
         .text("replay", options.replay)
@@ -107,7 +119,7 @@ std::variant<Options, int> parse(int argc, char** argv) {
     if (const auto status = line.parse(argc, argv))
         return *status;
     if (level != "both")
-        options.levels = {level == "1" ? 1 : 2};
+        options.levels = {std::stoi(level)};
     if (options.levels.size() > 1)
         for (const std::string* name : {&options.replay, &options.record, &options.map})
             if (!name->empty() && name->find("{level}") == std::string::npos)
@@ -247,12 +259,12 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
         // that level's first: the next level's replay (or the check below) plays it.
         completed.push_back(level);
     }
-    if (completed.size() == options.levels.size() && completed.back() == 2 &&
+    if (completed.size() == options.levels.size() && completed.back() == levelCount() &&
         options.levels.size() > 1) {
-        // Level 2 leads back to a fresh level 1.
+        // The last level leads back to a fresh first one.
         driver.frame();
         if (!sceneIsLevel(driver.game(), 1)) {
-            std::cerr << "level 2 did not lead back to level 1\n";
+            std::cerr << "level " << levelCount() << " did not lead back to level 1\n";
             completed.pop_back();
         }
     }
