@@ -3,6 +3,7 @@
 
 #include "LevelMap.hpp"
 #include "Moves.hpp"
+#include "Person.hpp"
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
@@ -14,6 +15,7 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -46,6 +48,13 @@ const char* const Usage =
     "  --trials    most trials the search spends on one leg of a route (default 480)\n"
     "  --legs      search only the first N legs of each route, then play what was found\n"
     "  --walkthrough  play the replays and draw a map of each leg of the route into DIR\n"
+    "  --person-rate  play each replay --runs times as a person would (every press and\n"
+    "              release up to 2 frames off, timed from the leg before; frame times as a\n"
+    "              60 fps window gives them) and print each leg's success rate and the\n"
+    "              level's, for --seed (--jobs processes)\n"
+    "  --runs      runs of --person-rate (default 300)\n"
+    "  --exact-times  with --person-rate: every frame exactly 1/60 s\n"
+    "  --mistake   with --person-rate: the most frames a press or release is off (default 2)\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
     "are played. A replay whose checks show that it drifted on this build, and that does not\n"
     "complete its level, is replaced by a search (with --seed, --jobs and --trials).\n"
@@ -59,6 +68,8 @@ const std::string DefaultReplays =
 constexpr int MaxJobs = 256;
 constexpr int MaxTrialsPerLeg = 1000000;
 constexpr int MaxLegs = 1000;
+constexpr int MaxRuns = 1000000;
+constexpr int MaxMistake = 60;
 
 struct Options {
     std::vector<int> levels{1, 2};
@@ -72,6 +83,10 @@ struct Options {
     int jobs = 4;
     int trialsPerLeg = 480;
     int legs = MaxLegs;
+    bool personRate = false;
+    int runs = 300;
+    bool exactTimes = false;
+    int mistake = 2;
 };
 
 std::string forLevel(std::string pattern, int level) {
@@ -96,7 +111,11 @@ std::variant<Options, int> parse(int argc, char** argv) {
         .number("seed", options.seed)
         .number("jobs", options.jobs, 0, MaxJobs)
         .number("trials", options.trialsPerLeg, 1, MaxTrialsPerLeg)
-        .number("legs", options.legs, 0, MaxLegs);
+        .number("legs", options.legs, 0, MaxLegs)
+        .flag("person-rate", options.personRate)
+        .number("runs", options.runs, 1, MaxRuns)
+        .flag("exact-times", options.exactTimes)
+        .number("mistake", options.mistake, 0, MaxMistake);
     if (const auto status = line.parse(argc, argv))
         return *status;
     if (level != "both")
@@ -168,6 +187,46 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
 bool sceneIsLevel(const Game& game, int level) {
     const Scene* scene = game.getPendingScene() ? game.getPendingScene() : game.getScene();
     return levelNumber(scene) == level;
+}
+
+/// Each level's replay split into its route's legs and played as a person would, --runs times:
+/// one line per leg with how often it was tried and how often it reached its goal, then the
+/// level's rate.
+int personRate(const Options& options, PersonPool& pool) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    PersonModel model;
+    model.realFrameTimes = !options.exactTimes;
+    model.mistake = options.mistake;
+    int status = 0;
+    for (const int level : options.levels) {
+        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        if (!replay)
+            return 2;
+        const std::optional<PersonRoute> route = splitIntoLegs(driver, level, *replay);
+        if (!route) {
+            std::cerr << "level " << level
+                      << ": the replay does not reach every goal of the route in order\n";
+            status = 1;
+            continue;
+        }
+        const int legs = static_cast<int>(route->legs.size());
+        sf::Clock clock;
+        const LegRates rates = pool.rates(*route, legs, model, options.seed, options.runs);
+        const float seconds = clock.getElapsedTime().asSeconds();
+        const Route& goals = routeOf(level);
+        for (int leg = 0; leg < legs; ++leg) {
+            const auto l = static_cast<std::size_t>(leg);
+            std::printf("level %d leg %2d %-32s %4d of %4d  %5.1f %%\n", level, leg + 1,
+                        goals.goals[l].what.c_str(), rates.reached[l], rates.tried[l],
+                        rates.tried[l] ? 100.0 * rates.reached[l] / rates.tried[l] : 0.0);
+        }
+        std::printf("level %d: %d of %d runs reach the exit, %.1f %% (seed %u, %.1f s)\n", level,
+                    rates.completed(), rates.runs, 100.0 * rates.completed() / rates.runs,
+                    options.seed, seconds);
+        std::fflush(stdout);
+    }
+    return status;
 }
 
 /// Draws the walkthrough's pictures from the replays, each level from a fresh start.
@@ -292,6 +351,21 @@ int main(int argc, char** argv) {
             return 2;
         }
         return gx::autoplay::walkthrough(*options);
+    }
+    if (options->personRate) {
+        try {
+            // The workers start before this process touches the display.
+            gx::autoplay::PersonPool pool(options->jobs);
+            const gx::DisplayConnection display;
+            if (!display) {
+                std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+                return 2;
+            }
+            return gx::autoplay::personRate(*options, pool);
+        } catch (const std::exception& failure) {
+            std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
+            return 1;
+        }
     }
     // Every replay is read before anything is played: a file that does not read is the
     // caller's mistake, told in one line, not a level that was not completed.

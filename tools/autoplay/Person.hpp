@@ -1,0 +1,146 @@
+#pragma once
+
+// A model of a person playing a route leg by leg, as the walkthrough tells it: every press and
+// release of a leg timed from the moment the leg before reached its goal, each off by a few
+// frames, and every frame as long as a real 60 fps window makes it.
+
+#include "Search.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace gx::autoplay {
+
+/// One key event of a leg, `at` frames after the leg's first frame (the frame after the one in
+/// which the leg before reached its goal).
+struct LegEvent {
+    int at;
+    bool press;
+    sf::Keyboard::Key key;
+
+    bool operator==(const LegEvent&) const = default;
+};
+
+struct PersonLeg {
+    std::vector<LegEvent> events;
+    /// Frames the leg took when played exactly, up to and including the one reaching its goal;
+    /// 0 when not known (a leg being searched).
+    int frames = 0;
+};
+
+/// A level's route as key events per leg: the legs of routeOf(level), in order.
+struct PersonRoute {
+    int level = 1;
+    std::vector<PersonLeg> legs;
+};
+
+/// Splits a replay into the legs of its level's route by playing it exactly (at the driver's
+/// step, from a fresh level): nothing when it misses a goal of the route.
+std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay);
+
+/// The route as a replay played exactly: each leg's events after the legs before, by the frames
+/// they took. endFrame is the frame the exit is reached in.
+Replay toReplay(const PersonRoute& route);
+
+/// Frame times drawn from the intervals zorvane-frametimes measured on a 60 fps window
+/// (FrameTimes60.inc), in seconds.
+class FrameTimes {
+public:
+    FrameTimes();
+    float draw(std::mt19937_64& random) const;
+    double mean() const;
+
+private:
+    /// Microseconds, and how many intervals up to and including each (cumulative).
+    std::vector<std::int64_t> micros, upTo;
+};
+
+struct PersonModel {
+    /// Each press and release is off by a whole number of frames drawn evenly from -mistake to
+    /// +mistake; never before the leg's first frame.
+    int mistake = 2;
+    /// Frame times as the measured table draws them; off, every frame is 1/60 s.
+    bool realFrameTimes = true;
+    /// A tap of W (a press and release in one frame of the route) is released this many frames
+    /// after its press: the jump counts at the press, the release only has to come after it.
+    int tapFrames = 2;
+    /// A leg is given up this many frames after the frames it took played exactly (or after the
+    /// goal's frames, for a leg without a known length).
+    int slack = 120;
+};
+
+/// How one run went: how many legs reached their goals in order (all of them when the exit was
+/// reached), and whether the run ended in a death.
+struct PersonRun {
+    std::int32_t legsDone = 0;
+    std::int32_t died = 0;
+};
+
+/// One run of the first `legs` legs of the route from a fresh level, its mistakes and frame
+/// times drawn from `seed` and `run`.
+PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+                       const PersonModel& model, std::uint64_t seed, std::uint64_t run);
+
+/// The same run, calling `afterFrame` after every frame with the level's frame number, the keys
+/// held and the leg being played (for the walkthrough's pictures).
+struct HeldKeys {
+    bool left = false, right = false, jump = false;
+};
+PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+                       const PersonModel& model, std::uint64_t seed, std::uint64_t run,
+                       const std::function<void(int frame, int leg, HeldKeys held)>& afterFrame);
+
+/// Per leg: in how many runs it was tried (the legs before it reached their goals) and how
+/// often it reached its goal.
+struct LegRates {
+    std::vector<int> tried, reached;
+    int runs = 0;
+    /// Runs that reached the end of the last leg played.
+    int completed() const { return reached.empty() ? runs : reached.back(); }
+};
+
+LegRates ratesOf(const std::vector<PersonRun>& runs, int legs);
+
+/// Plays person runs in worker processes, each with a game of its own on a hidden window (in
+/// this process when there are none, as on Windows). Fork it before this process opens any
+/// window or display connection.
+class PersonPool {
+public:
+    explicit PersonPool(int workers);
+    ~PersonPool();
+    PersonPool(const PersonPool&) = delete;
+    PersonPool& operator=(const PersonPool&) = delete;
+
+    /// Runs `first` to `first + count - 1`, one result each in order.
+    std::vector<PersonRun> play(const PersonRoute& route, int legs, const PersonModel& model,
+                                std::uint64_t seed, int first, int count);
+
+    LegRates rates(const PersonRoute& route, int legs, const PersonModel& model, std::uint64_t seed,
+                   int runs) {
+        return ratesOf(play(route, legs, model, seed, 0, runs), legs);
+    }
+
+private:
+    struct Worker {
+        int pid;
+        int toWorker;
+        int fromWorker;
+    };
+    FrameDriver& localDriver();
+
+    std::vector<Worker> workers;
+    std::unique_ptr<FrameDriver> local;
+};
+
+/// Writes the route as a replay file that every replay reader plays: its events at the frames
+/// of exact play, each leg's start marked by a comment line naming the leg's goal (readers skip
+/// comments; splitIntoLegs finds the legs again by playing it).
+void writePersonRoute(std::ostream& out, const PersonRoute& route, const std::string& comment);
+
+} // namespace gx::autoplay
