@@ -4,6 +4,7 @@
 // route, or a route changed without searching again, fails here before the walkthrough goes
 // stale.
 
+#include "autoplay/PersonSearch.hpp"
 #include "autoplay/RouteWatch.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/PlayReplay.hpp"
@@ -45,6 +46,38 @@ TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
             << "the replay missed " << routeOf(level).goals[ends.size()].what;
         // The route ends with the exit, in the frame the replay ends.
         EXPECT_EQ(ends.back().frame, replay.endFrame);
+    }
+}
+
+// The routes a person can follow (tests/replays/person/, the walkthrough's), played exactly:
+// they complete their levels through every goal of the route, and never ask for a second tap of
+// W sooner than a person can give one.
+TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    for (int level = 1; level <= levelCount(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Replay replay = harness::readReplayFile(harness::replayFileOf(
+            std::filesystem::path(__FILE__).parent_path() / "replays" / "person", level));
+        startLevel(driver, level);
+        LevelWatch watch(driver.game());
+        RouteWatch route(routeOf(level), driver.game());
+        const LevelRun run =
+            harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
+                route.afterFrame(frame, outcome, watch);
+                return true;
+            });
+        ASSERT_EQ(run.outcome, Outcome::Finished);
+        EXPECT_EQ(watch.deaths, 0);
+        EXPECT_EQ(run.frames - 1, replay.endFrame);
+        EXPECT_TRUE(route.complete());
+        int lastTap = -MinTapGap;
+        for (const ReplayEvent& e : replay.events)
+            if (e.press && e.key == sf::Keyboard::W) {
+                EXPECT_GE(e.frame - lastTap, MinTapGap)
+                    << "taps at " << lastTap << " and " << e.frame;
+                lastTap = e.frame;
+            }
     }
 }
 

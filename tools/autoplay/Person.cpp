@@ -213,6 +213,7 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
         std::sort(pending.begin(), pending.end(), [](const Scheduled& a, const Scheduled& b) {
             return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
         });
+        const int legStartFrame = frame;
         const int limit = (events.frames > 0 ? events.frames : goal.frames) + model.slack;
         bool reached = false;
         for (int f = 0; f < limit && !reached; ++f, ++frame) {
@@ -231,10 +232,12 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
                 afterFrame(frame, leg, held);
             if (harness::restartPending(game)) {
                 result.died = 1;
+                result.lastLegFrames = frame + 1 - legStartFrame;
                 return result;
             }
             reached = reachedGoal(game, goal, keysAtStart);
         }
+        result.lastLegFrames = frame - legStartFrame;
         if (!reached)
             return result;
         ++result.legsDone;
@@ -266,42 +269,36 @@ void put(std::vector<std::int32_t>& out, std::int64_t value) {
     out.push_back(static_cast<std::int32_t>(value));
 }
 
-std::vector<std::int32_t> encodeJob(const PersonRoute& route, int legs, const PersonModel& model,
-                                    std::uint64_t seed, int first, int count) {
-    std::vector<std::int32_t> job;
-    put(job, 0); // the length, filled in below
+std::vector<std::int32_t> encodeJob(const PersonJob& job) {
+    std::vector<std::int32_t> words;
+    put(words, 0); // the length, filled in below
     for (const std::int64_t v :
-         {std::int64_t{route.level}, std::int64_t{legs}, std::int64_t{model.mistake},
-          std::int64_t{model.realFrameTimes}, std::int64_t{model.tapFrames},
-          std::int64_t{model.slack}, static_cast<std::int64_t>(seed & 0xffffffffu),
-          static_cast<std::int64_t>(seed >> 32), std::int64_t{first}, std::int64_t{count},
-          static_cast<std::int64_t>(route.legs.size())})
-        put(job, v);
-    for (const PersonLeg& leg : route.legs) {
-        put(job, leg.frames);
-        put(job, static_cast<std::int64_t>(leg.events.size()));
+         {std::int64_t{job.route.level}, std::int64_t{job.legs}, std::int64_t{job.model.mistake},
+          std::int64_t{job.model.realFrameTimes}, std::int64_t{job.model.tapFrames},
+          std::int64_t{job.model.slack}, static_cast<std::int64_t>(job.seed & 0xffffffffu),
+          static_cast<std::int64_t>(job.seed >> 32),
+          static_cast<std::int64_t>(job.route.legs.size())})
+        put(words, v);
+    for (const PersonLeg& leg : job.route.legs) {
+        put(words, leg.frames);
+        put(words, static_cast<std::int64_t>(leg.events.size()));
         for (const LegEvent& e : leg.events) {
-            put(job, e.at);
-            put(job, e.press);
-            put(job, e.key);
+            put(words, e.at);
+            put(words, e.press);
+            put(words, e.key);
         }
     }
-    job[0] = static_cast<std::int32_t>(job.size());
-    return job;
+    put(words, static_cast<std::int64_t>(job.runs.size()));
+    for (const int r : job.runs)
+        put(words, r);
+    words[0] = static_cast<std::int32_t>(words.size());
+    return words;
 }
 
-struct Job {
-    PersonRoute route;
-    int legs;
-    PersonModel model;
-    std::uint64_t seed;
-    int first, count;
-};
-
-Job decodeJob(const std::vector<std::int32_t>& words) {
+PersonJob decodeJob(const std::vector<std::int32_t>& words) {
     std::size_t i = 1;
     const auto next = [&] { return words.at(i++); };
-    Job job;
+    PersonJob job;
     job.route.level = next();
     job.legs = next();
     job.model.mistake = next();
@@ -311,8 +308,6 @@ Job decodeJob(const std::vector<std::int32_t>& words) {
     const auto low = static_cast<std::uint32_t>(next());
     const auto high = static_cast<std::uint32_t>(next());
     job.seed = (std::uint64_t{high} << 32) | low;
-    job.first = next();
-    job.count = next();
     const int legCount = next();
     for (int l = 0; l < legCount; ++l) {
         PersonLeg leg;
@@ -326,12 +321,15 @@ Job decodeJob(const std::vector<std::int32_t>& words) {
         }
         job.route.legs.push_back(std::move(leg));
     }
+    const int runs = next();
+    for (int r = 0; r < runs; ++r)
+        job.runs.push_back(next());
     return job;
 }
 
-std::vector<PersonRun> playJob(FrameDriver& driver, const Job& job) {
+std::vector<PersonRun> playJob(FrameDriver& driver, const PersonJob& job) {
     std::vector<PersonRun> runs;
-    for (int r = job.first; r < job.first + job.count; ++r)
+    for (const int r : job.runs)
         runs.push_back(playAsPerson(driver, job.route, job.legs, job.model, job.seed,
                                     static_cast<std::uint64_t>(r)));
     return runs;
@@ -435,42 +433,53 @@ FrameDriver& PersonPool::localDriver() {
     return *local;
 }
 
-std::vector<PersonRun> PersonPool::play(const PersonRoute& route, int legs,
-                                        const PersonModel& model, std::uint64_t seed, int first,
-                                        int count) {
+std::vector<std::vector<PersonRun>> PersonPool::play(const std::vector<PersonJob>& jobs) {
+    std::vector<std::vector<PersonRun>> results;
     if (workers.empty()) {
-        Job job{route, legs, model, seed, first, count};
-        return playJob(localDriver(), job);
+        for (const PersonJob& job : jobs)
+            results.push_back(playJob(localDriver(), job));
+        return results;
     }
 #ifndef _WIN32
-    // Even shares, the first workers taking one more where the runs do not divide evenly.
-    const int n = static_cast<int>(workers.size());
-    std::vector<std::pair<int, int>> shares;
-    for (int w = 0, from = first; w < n; ++w) {
-        const int share = count / n + (w < count % n ? 1 : 0);
-        shares.push_back({from, share});
-        from += share;
+    results.resize(jobs.size());
+    // In rounds of one job per worker: a worker's answers never wait on a full pipe.
+    const std::size_t n = workers.size();
+    for (std::size_t first = 0; first < jobs.size(); first += n) {
+        const std::size_t last = std::min(jobs.size(), first + n);
+        for (std::size_t j = first; j < last; ++j) {
+            const std::vector<std::int32_t> words = encodeJob(jobs[j]);
+            if (!writeAll(workers[j - first].toWorker, words.data(),
+                          words.size() * sizeof(std::int32_t)))
+                throw std::runtime_error("A person worker stopped answering.");
+        }
+        for (std::size_t j = first; j < last; ++j) {
+            results[j].resize(jobs[j].runs.size());
+            if (!results[j].empty() && !readAll(workers[j - first].fromWorker, results[j].data(),
+                                                results[j].size() * sizeof(PersonRun)))
+                throw std::runtime_error("A person worker stopped answering.");
+        }
     }
-    for (int w = 0; w < n; ++w) {
-        if (shares[w].second == 0)
-            continue;
-        const std::vector<std::int32_t> job =
-            encodeJob(route, legs, model, seed, shares[w].first, shares[w].second);
-        if (!writeAll(workers[w].toWorker, job.data(), job.size() * sizeof(std::int32_t)))
-            throw std::runtime_error("A person worker stopped answering.");
-    }
-    std::vector<PersonRun> runs;
-    for (int w = 0; w < n; ++w) {
-        std::vector<PersonRun> part(static_cast<std::size_t>(shares[w].second));
-        if (!part.empty() &&
-            !readAll(workers[w].fromWorker, part.data(), part.size() * sizeof(PersonRun)))
-            throw std::runtime_error("A person worker stopped answering.");
-        runs.insert(runs.end(), part.begin(), part.end());
-    }
-    return runs;
-#else
-    return {};
 #endif
+    return results;
+}
+
+LegRates PersonPool::rates(const PersonRoute& route, int legs, const PersonModel& model,
+                           std::uint64_t seed, int runs) {
+    // One job per worker, even shares.
+    const int n = size();
+    std::vector<PersonJob> jobs;
+    for (int w = 0, from = 0; w < n; ++w) {
+        const int share = runs / n + (w < runs % n ? 1 : 0);
+        PersonJob job{route, legs, model, seed, {}};
+        for (int r = from; r < from + share; ++r)
+            job.runs.push_back(r);
+        from += share;
+        jobs.push_back(std::move(job));
+    }
+    std::vector<PersonRun> all;
+    for (const auto& part : play(jobs))
+        all.insert(all.end(), part.begin(), part.end());
+    return ratesOf(all, legs);
 }
 
 } // namespace gx::autoplay

@@ -6,6 +6,7 @@
 
 #include "Search.hpp"
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -24,7 +25,7 @@ struct LegEvent {
     bool press;
     sf::Keyboard::Key key;
 
-    bool operator==(const LegEvent&) const = default;
+    auto operator<=>(const LegEvent&) const = default;
 };
 
 struct PersonLeg {
@@ -80,6 +81,8 @@ struct PersonModel {
 struct PersonRun {
     std::int32_t legsDone = 0;
     std::int32_t died = 0;
+    /// Frames the last leg played took, up to the one reaching its goal if it did.
+    std::int32_t lastLegFrames = 0;
 };
 
 /// One run of the first `legs` legs of the route from a fresh level, its mistakes and frame
@@ -107,8 +110,17 @@ struct LegRates {
 
 LegRates ratesOf(const std::vector<PersonRun>& runs, int legs);
 
+/// Runs of one route to play: which runs of `seed`, how many of its legs, with which model.
+struct PersonJob {
+    PersonRoute route;
+    int legs = 0;
+    PersonModel model;
+    std::uint64_t seed = 1;
+    std::vector<int> runs;
+};
+
 /// Plays person runs in worker processes, each with a game of its own on a hidden window (in
-/// this process when there are none, as on Windows). Fork it before this process opens any
+/// this process when there are none, as on Windows). Make it before this process opens any
 /// window or display connection.
 class PersonPool {
 public:
@@ -117,14 +129,14 @@ public:
     PersonPool(const PersonPool&) = delete;
     PersonPool& operator=(const PersonPool&) = delete;
 
-    /// Runs `first` to `first + count - 1`, one result each in order.
-    std::vector<PersonRun> play(const PersonRoute& route, int legs, const PersonModel& model,
-                                std::uint64_t seed, int first, int count);
+    int size() const { return workers.empty() ? 1 : static_cast<int>(workers.size()); }
 
+    /// Each job's runs, one result each in order; the jobs are shared out between the workers.
+    std::vector<std::vector<PersonRun>> play(const std::vector<PersonJob>& jobs);
+
+    /// Runs 0 to runs - 1 of the first `legs` legs, spread over the workers.
     LegRates rates(const PersonRoute& route, int legs, const PersonModel& model, std::uint64_t seed,
-                   int runs) {
-        return ratesOf(play(route, legs, model, seed, 0, runs), legs);
-    }
+                   int runs);
 
 private:
     struct Worker {

@@ -4,6 +4,8 @@
 #include "LevelMap.hpp"
 #include "Moves.hpp"
 #include "Person.hpp"
+#include "PersonFrames.hpp"
+#include "PersonSearch.hpp"
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
@@ -55,6 +57,11 @@ const char* const Usage =
     "  --runs      runs of --person-rate (default 300)\n"
     "  --exact-times  with --person-rate: every frame exactly 1/60 s\n"
     "  --mistake   with --person-rate: the most frames a press or release is off (default 2)\n"
+    "  --person-search  search each level for a route a person can follow, starting from the\n"
+    "              replay's legs, with --seed, --jobs and --trials (candidates per leg beyond\n"
+    "              the simple ones, default 480); writes it with --record\n"
+    "  --person-frames  play each (person) replay exactly and draw every second frame of\n"
+    "              each leg, with the keys held, into DIR/level<N>-leg<NN>/\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
     "are played. A replay whose checks show that it drifted on this build, and that does not\n"
     "complete its level, is replaced by a search (with --seed, --jobs and --trials).\n"
@@ -70,6 +77,8 @@ constexpr int MaxTrialsPerLeg = 1000000;
 constexpr int MaxLegs = 1000;
 constexpr int MaxRuns = 1000000;
 constexpr int MaxMistake = 60;
+/// The animated walkthrough's pictures: small enough for a few hundred kilobytes a leg.
+constexpr unsigned GifWidth = 400;
 
 struct Options {
     std::vector<int> levels{1, 2};
@@ -87,6 +96,8 @@ struct Options {
     int runs = 300;
     bool exactTimes = false;
     int mistake = 2;
+    bool personSearch = false;
+    std::string personFrames;
 };
 
 std::string forLevel(std::string pattern, int level) {
@@ -115,7 +126,9 @@ std::variant<Options, int> parse(int argc, char** argv) {
         .flag("person-rate", options.personRate)
         .number("runs", options.runs, 1, MaxRuns)
         .flag("exact-times", options.exactTimes)
-        .number("mistake", options.mistake, 0, MaxMistake);
+        .number("mistake", options.mistake, 0, MaxMistake)
+        .flag("person-search", options.personSearch)
+        .text("person-frames", options.personFrames);
     if (const auto status = line.parse(argc, argv))
         return *status;
     if (level != "both")
@@ -225,6 +238,62 @@ int personRate(const Options& options, PersonPool& pool) {
                     rates.completed(), rates.runs, 100.0 * rates.completed() / rates.runs,
                     options.seed, seconds);
         std::fflush(stdout);
+    }
+    return status;
+}
+
+/// Searches each level for a route a person can follow and writes it with --record.
+int personSearch(const Options& options, PersonPool& pool) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    int status = 0;
+    for (const int level : options.levels) {
+        std::optional<PersonRoute> hints;
+        if (const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level)))
+            hints = splitIntoLegs(driver, level, *replay);
+        PersonSearchSettings settings;
+        settings.seed = options.seed;
+        settings.variations = options.trialsPerLeg;
+        sf::Clock clock;
+        const PersonSearchResult found = searchPersonRoute(pool, level, hints, settings, std::cerr);
+        std::printf("level %d: person route %s in %.0f s\n", level,
+                    found.complete ? "found" : "not complete", clock.getElapsedTime().asSeconds());
+        if (!found.complete)
+            status = 1;
+        if (!options.record.empty()) {
+            const std::string path = forLevel(options.record, level);
+            std::ofstream out(path);
+            writePersonRoute(out, found.route,
+                             "A route of level " + std::to_string(level) +
+                                 " a person can follow, found by zorvane-autoplay "
+                                 "--person-search --seed " +
+                                 std::to_string(options.seed) + " --trials " +
+                                 std::to_string(options.trialsPerLeg) +
+                                 "\nframe, event, key; one frame is 1/60 s; each leg's events "
+                                 "count from the frame after the leg before reached its goal");
+            if (!out)
+                std::cerr << "zorvane-autoplay: cannot write " << path << '\n';
+        }
+    }
+    return status;
+}
+
+/// Draws the frames of the animated walkthrough from each level's (person) replay.
+int personFrames(const Options& options) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    int status = 0;
+    for (const int level : options.levels) {
+        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        if (!replay)
+            return 2;
+        const std::optional<PersonRoute> route = splitIntoLegs(driver, level, *replay);
+        if (!route ||
+            !drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout)) {
+            std::cerr << "level " << level
+                      << ": the replay does not reach every goal of the route in order\n";
+            status = 1;
+        }
     }
     return status;
 }
@@ -344,15 +413,16 @@ int main(int argc, char** argv) {
     if (const int* status = std::get_if<int>(&parsed))
         return *status;
     const auto* options = &std::get<gx::autoplay::Options>(parsed);
-    if (!options->walkthrough.empty()) {
+    if (!options->walkthrough.empty() || !options->personFrames.empty()) {
         const gx::DisplayConnection display;
         if (!display) {
             std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
             return 2;
         }
-        return gx::autoplay::walkthrough(*options);
+        return options->personFrames.empty() ? gx::autoplay::walkthrough(*options)
+                                             : gx::autoplay::personFrames(*options);
     }
-    if (options->personRate) {
+    if (options->personRate || options->personSearch) {
         try {
             // The workers start before this process touches the display.
             gx::autoplay::PersonPool pool(options->jobs);
@@ -361,7 +431,8 @@ int main(int argc, char** argv) {
                 std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
                 return 2;
             }
-            return gx::autoplay::personRate(*options, pool);
+            return options->personSearch ? gx::autoplay::personSearch(*options, pool)
+                                         : gx::autoplay::personRate(*options, pool);
         } catch (const std::exception& failure) {
             std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
             return 1;

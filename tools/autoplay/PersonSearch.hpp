@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Person.hpp"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+
+namespace gx::autoplay {
+
+/// How the search for routes a person can follow spends its runs.
+struct PersonSearchSettings {
+    std::uint64_t seed = 1;
+    /// Runs each candidate leg is screened with, and runs the best few are then measured with.
+    int screenRuns = 48;
+    int measureRuns = 300;
+    /// Candidates tried per leg beyond the simple plans, in rounds of variations of the best.
+    int variations = 360;
+    /// The rate a leg is kept at without trying further.
+    double enough = 0.9;
+};
+
+/// What the search found for one leg: the rate its runs measured (those in which the legs
+/// before reached their goals).
+struct PersonLegFound {
+    double rate = 0.0;
+    int tried = 0;
+};
+
+struct PersonSearchResult {
+    PersonRoute route;
+    std::vector<PersonLegFound> legs;
+    /// Every leg found (each plays exactly to its goal): the route reaches the exit.
+    bool complete = false;
+};
+
+/// Searches the legs of a level's route one after another for moves a person can follow: few,
+/// long key holds, taps of W at least MinTapGap frames apart, and the rate the person model
+/// measures as high as can be found. A leg's candidates are measured on the runs in which the
+/// legs kept before reached their goals. `hints` (the autopilot's own route, split into legs)
+/// gives each leg a starting point, its taps thinned out to what a person can do.
+PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
+                                     const std::optional<PersonRoute>& hints,
+                                     const PersonSearchSettings& settings, std::ostream& log);
+
+/// Taps of W closer together than this (100 ms) are more than a person can time.
+inline constexpr int MinTapGap = 6;
+
+} // namespace gx::autoplay
