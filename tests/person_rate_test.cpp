@@ -52,8 +52,8 @@ TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
     driver.setPresenting(false);
     for (const int level : {1, 2}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const auto route = splitIntoLegs(
-            driver, level, harness::readReplayFile(harness::replayFileOf(PersonFolder, level)));
+        const auto route =
+            readPersonRoute(driver, level, harness::replayFileOf(PersonFolder, level));
         ASSERT_TRUE(route) << "the person route misses a goal played exactly";
         const int legs = static_cast<int>(route->legs.size());
         std::vector<PersonRun> runs;

@@ -4,6 +4,7 @@
 // route, or a route changed without searching again, fails here before the walkthrough goes
 // stale.
 
+#include "autoplay/Person.hpp"
 #include "autoplay/PersonSearch.hpp"
 #include "autoplay/RouteWatch.hpp"
 #include "harness/FrameDriver.hpp"
@@ -57,11 +58,16 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
     driver.setPresenting(false);
     for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const Replay replay = harness::readReplayFile(harness::replayFileOf(
-            std::filesystem::path(__FILE__).parent_path() / "replays" / "person", level));
+        const auto file = harness::replayFileOf(
+            std::filesystem::path(__FILE__).parent_path() / "replays" / "person", level);
+        const Replay replay = harness::readReplayFile(file);
+        // Its legs, slow goals and all, as the person model plays them.
+        const auto legs = readPersonRoute(driver, level, file);
+        ASSERT_TRUE(legs) << "the route misses a goal of its legs played exactly";
+        const Route goals = personGoals(level, legs->slowGoals);
         startLevel(driver, level);
         LevelWatch watch(driver.game());
-        RouteWatch route(routeOf(level), driver.game());
+        RouteWatch route(goals, driver.game());
         const LevelRun run =
             harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
                 route.afterFrame(frame, outcome, watch);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -119,10 +121,38 @@ double FrameTimes::mean() const {
 
 // --- Routes as legs --------------------------------------------------------------------------
 
-std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay) {
+Route personGoals(int level, std::uint32_t slowGoals) {
+    Route goals = routeOf(level);
+    for (std::size_t i = 0; i < goals.goals.size() && i < 32; ++i) {
+        Goal& goal = goals.goals[i];
+        if (!goal.exit && (slowGoals >> i & 1u))
+            goal.maxSpeed = std::min(goal.maxSpeed, PersonGoalSpeed);
+    }
+    return goals;
+}
+
+std::optional<PersonRoute> readPersonRoute(FrameDriver& driver, int level,
+                                           const std::filesystem::path& path) {
+    const Replay replay = harness::readReplayFile(path);
+    std::ifstream in(path);
+    std::uint32_t slowGoals = 0;
+    const std::string marker = "# slow goals: legs";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(marker, 0) == 0) {
+            std::istringstream legs(line.substr(marker.size()));
+            for (int leg = 0; legs >> leg;)
+                if (leg >= 1 && leg <= 32)
+                    slowGoals |= std::uint32_t{1} << (leg - 1);
+        }
+    return splitIntoLegs(driver, level, replay, slowGoals);
+}
+
+std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay,
+                                         std::uint32_t slowGoals) {
     startLevel(driver, level);
     LevelWatch watch(driver.game());
-    RouteWatch route(routeOf(level), driver.game());
+    const Route goals = personGoals(level, slowGoals);
+    RouteWatch route(goals, driver.game());
     bool died = false;
     harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
         died = died || outcome == Outcome::Died;
@@ -131,7 +161,7 @@ std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const R
     });
     if (!route.complete() || died)
         return std::nullopt;
-    PersonRoute split{level, {}};
+    PersonRoute split{level, slowGoals, {}};
     int start = 0;
     std::size_t next = 0;
     for (const RouteWatch::LegEnd& end : route.getLegEnds()) {
@@ -164,6 +194,12 @@ void writePersonRoute(std::ostream& out, const PersonRoute& route, const std::st
     for (std::string line; std::getline(lines, line);)
         out << "# " << line << '\n';
     const Route& goals = routeOf(route.level);
+    // Which legs end only once the ball is slow: the legs are found again by this.
+    out << "# slow goals: legs";
+    for (std::size_t i = 0; i < route.legs.size(); ++i)
+        if (route.slowGoals >> i & 1u)
+            out << ' ' << i + 1;
+    out << "\n# (those legs end only with the ball slower than " << PersonGoalSpeed << " m/s)\n";
     int start = 0;
     for (std::size_t i = 0; i < route.legs.size(); ++i) {
         const PersonLeg& leg = route.legs[i];
@@ -273,9 +309,10 @@ std::vector<std::int32_t> encodeJob(const PersonJob& job) {
     std::vector<std::int32_t> words;
     put(words, 0); // the length, filled in below
     for (const std::int64_t v :
-         {std::int64_t{job.route.level}, std::int64_t{job.legs}, std::int64_t{job.model.mistake},
-          std::int64_t{job.model.realFrameTimes}, std::int64_t{job.model.tapFrames},
-          std::int64_t{job.model.slack}, static_cast<std::int64_t>(job.seed & 0xffffffffu),
+         {std::int64_t{job.route.level}, std::int64_t{job.route.slowGoals}, std::int64_t{job.legs},
+          std::int64_t{job.model.mistake}, std::int64_t{job.model.realFrameTimes},
+          std::int64_t{job.model.tapFrames}, std::int64_t{job.model.slack},
+          static_cast<std::int64_t>(job.seed & 0xffffffffu),
           static_cast<std::int64_t>(job.seed >> 32),
           static_cast<std::int64_t>(job.route.legs.size())})
         put(words, v);
@@ -300,6 +337,7 @@ PersonJob decodeJob(const std::vector<std::int32_t>& words) {
     const auto next = [&] { return words.at(i++); };
     PersonJob job;
     job.route.level = next();
+    job.route.slowGoals = static_cast<std::uint32_t>(next());
     job.legs = next();
     job.model.mistake = next();
     job.model.realFrameTimes = next() != 0;

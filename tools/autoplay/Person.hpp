@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -38,12 +39,29 @@ struct PersonLeg {
 /// A level's route as key events per leg: the legs of routeOf(level), in order.
 struct PersonRoute {
     int level = 1;
+    /// Bit i set: leg i ends only with the ball slower than PersonGoalSpeed.
+    std::uint32_t slowGoals = 0;
     std::vector<PersonLeg> legs;
 };
 
-/// Splits a replay into the legs of its level's route by playing it exactly (at the driver's
-/// step, from a fresh level): nothing when it misses a goal of the route.
-std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay);
+/// How slow the ball must be at the goal of a leg searched for a person: the next leg then
+/// starts from a ball that goes the same way in every run, not from one flying past.
+inline constexpr float PersonGoalSpeed = 2.5f;
+
+/// The goals of the level's route, those of the legs whose bits are set in `slowGoals` reached
+/// only below PersonGoalSpeed (and below their own limits).
+Route personGoals(int level, std::uint32_t slowGoals);
+
+/// Splits a replay into the legs of its level's route (personGoals) by playing it exactly (at
+/// the driver's step, from a fresh level): nothing when it misses a goal of the route.
+std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay,
+                                         std::uint32_t slowGoals = 0);
+
+/// A replay file split into legs: a person route's file says which of its legs have slow goals
+/// in a comment ("# slow goals: legs 1 2 5", see writePersonRoute); any other replay has none.
+/// Throws std::runtime_error as readReplayFile does.
+std::optional<PersonRoute> readPersonRoute(FrameDriver& driver, int level,
+                                           const std::filesystem::path& path);
 
 /// The route as a replay played exactly: each leg's events after the legs before, by the frames
 /// they took. endFrame is the frame the exit is reached in.

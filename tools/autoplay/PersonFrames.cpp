@@ -70,6 +70,7 @@ bool drawPersonFrames(FrameDriver& driver, const PersonRoute& route, const std::
     const float side = static_cast<float>(width) / 16.0f;
     bool written = true;
     int currentLeg = -1, legFirst = 0, count = 0, lastFrame = 0, lastJump = -100;
+    HeldKeys shown;
     const auto legDone = [&](int frame) {
         if (currentLeg >= 0)
             out << "level " << route.level << " leg " << currentLeg + 1 << ": frames " << legFirst
@@ -90,6 +91,23 @@ bool drawPersonFrames(FrameDriver& driver, const PersonRoute& route, const std::
                                                     legFolder(route.level, leg));
             }
             lastFrame = frame;
+            // What changed, and where the ball was then: what the walkthrough's sentences time
+            // the presses by.
+            const auto note = [&](bool was, bool now, const char* key) {
+                if (was == now || (!now && key[0] == 'W'))
+                    return;
+                if (const auto ball = readBall(game)) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "  %.2f s %s %s at (%.1f, %.1f) m\n",
+                                  (frame - legFirst) / 60.0, now ? "press" : "release", key,
+                                  ball->position.x, ball->position.y);
+                    out << text;
+                }
+            };
+            note(shown.left, held.left, "A");
+            note(shown.right, held.right, "D");
+            note(shown.jump, held.jump, "W");
+            shown = held;
             // A tap holds W for two frames: lit a little longer, so that every tap shows.
             if (held.jump)
                 lastJump = frame;

@@ -41,6 +41,8 @@ constexpr std::size_t Finalists = 6;
 constexpr int MostPrefixRuns = 20000;
 /// Fewer measuring runs than this tell too little.
 constexpr int MinMeasureRuns = 40;
+/// How much better a leg to the route's own goal must be to be kept over one to a slow goal.
+constexpr double SlowMargin = 0.03;
 /// Three taps in a row, this far apart, for climbing on bounces.
 constexpr int tripleGaps[] = {8, 14, 20};
 
@@ -363,11 +365,68 @@ private:
     std::set<std::vector<LegEvent>> seen;
 };
 
+/// The route completed by `finish` from leg `firstLeg` on, when it can.
+PersonSearchResult finishedBy(const FinishRoute& finish, const std::optional<PersonRoute>& hints,
+                              PersonSearchResult result, int firstLeg, std::ostream& log) {
+    if (!finish)
+        return result;
+    log << "level " << result.route.level << ": the rest of the route from leg " << firstLeg + 1
+        << " by the autopilot's search, played exactly" << std::endl;
+    std::optional<PersonRoute> rest;
+    int used = 0;
+    // Where the autopilot finds no way on from the legs found, from fewer of them.
+    for (int from = firstLeg; from > 0 && !rest; --from) {
+        used = from;
+        PersonRoute found = result.route;
+        found.legs.resize(static_cast<std::size_t>(from));
+        found.slowGoals &= (std::uint32_t{1} << from) - 1;
+        rest = finish(found, from);
+        if (!rest)
+            log << "level " << result.route.level << ": not from leg " << from + 1 << " either"
+                << std::endl;
+    }
+    if (rest)
+        result.legs.resize(static_cast<std::size_t>(used));
+    if (!rest && hints) {
+        // Not even the autopilot finds the rest from there: its own route, from the start.
+        log << "level " << result.route.level << ": the autopilot's own route instead\n";
+        rest = hints;
+        result.legs.clear();
+    }
+    if (!rest)
+        return result;
+    result.route = *rest;
+    result.legs.resize(rest->legs.size(), PersonLegFound{-1.0, 0});
+    result.complete = true;
+    return result;
+}
+
 } // namespace
+
+Moves movesOf(const Replay& replay) {
+    Moves moves;
+    bool left = false, right = false;
+    std::size_t next = 0;
+    for (int frame = 0; frame <= replay.endFrame; ++frame) {
+        bool tap = false;
+        for (; next < replay.events.size() && replay.events[next].frame == frame; ++next) {
+            const ReplayEvent& e = replay.events[next];
+            if (e.key == sf::Keyboard::A)
+                left = e.press;
+            else if (e.key == sf::Keyboard::D)
+                right = e.press;
+            else if (e.press)
+                tap = true;
+        }
+        moves.push_back({static_cast<std::int8_t>(left == right ? 0 : left ? -1 : 1), tap});
+    }
+    return moves;
+}
 
 PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                                      const std::optional<PersonRoute>& hints,
-                                     const PersonSearchSettings& settings, std::ostream& log) {
+                                     const PersonSearchSettings& settings, std::ostream& log,
+                                     const FinishRoute& finish) {
     const Route& route = routeOf(level);
     PersonSearchResult result;
     result.route.level = level;
@@ -409,7 +468,7 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
         if (static_cast<int>(survivors.size()) < settings.screenRuns + MinMeasureRuns) {
             log << "level " << level << ": too few runs reach " << route.goals[leg].what
                 << " to search it\n";
-            return result;
+            return finishedBy(finish, hints, result, static_cast<int>(leg), log);
         }
         if (static_cast<int>(survivors.size()) > wanted)
             survivors.resize(static_cast<std::size_t>(wanted));
@@ -417,64 +476,87 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                                           survivors.begin() + settings.screenRuns);
         const std::vector<int> measureRuns(survivors.begin() + settings.screenRuns,
                                            survivors.end());
-        LegSearch search(pool, prefix, held, screenRuns, measureRuns, settings);
-
-        std::vector<Plan> first = simplePlans();
-        if (hints && leg < hints->legs.size())
-            first.insert(first.begin(), planOf(hints->legs[leg], held));
-        std::vector<Candidate> keep, finalists;
-        const auto add = [&](const std::vector<Candidate>& found) {
-            keep.insert(keep.end(), found.begin(), found.end());
-            std::sort(keep.begin(), keep.end(), better);
-            if (keep.size() > PoolSize)
-                keep.resize(PoolSize);
-            for (const Candidate& c : found)
-                if (c.exact)
-                    finalists.push_back(c);
-            std::sort(finalists.begin(), finalists.end(), better);
-            if (finalists.size() > Finalists)
-                finalists.resize(Finalists);
-        };
-        add(search.screen(first));
-        const int batch = 4 * pool.size();
-        for (int spent = 0; spent < settings.variations && !keep.empty() &&
-                            (finalists.empty() || finalists.front().screened < settings.screenRuns);
-             spent += batch) {
-            std::vector<Plan> plans;
-            for (int i = 0; i < batch; ++i) {
-                const std::size_t from =
-                    draw(random, 0, 9) < 8
-                        ? static_cast<std::size_t>(
-                              draw(random, 0, static_cast<int>(std::min(BestFew, keep.size())) - 1))
-                        : static_cast<std::size_t>(
-                              draw(random, 0, static_cast<int>(keep.size()) - 1));
-                plans.push_back(vary(keep[from].plan, keep[from].typical, random));
+        // The leg searched twice: to a slow goal, from which the next leg starts the same way
+        // in every run, and to the route's own goal. The slow one is kept unless the other is
+        // clearly better.
+        const auto searchTo = [&](bool slow, int variations,
+                                  int& tried) -> std::optional<Candidate> {
+            PersonRoute before = prefix;
+            const std::uint32_t bit = std::uint32_t{1} << leg;
+            before.slowGoals = slow ? (prefix.slowGoals | bit) : (prefix.slowGoals & ~bit);
+            LegSearch search(pool, before, held, screenRuns, measureRuns, settings);
+            std::vector<Plan> first = simplePlans();
+            if (hints && leg < hints->legs.size())
+                first.insert(first.begin(), planOf(hints->legs[leg], held));
+            std::vector<Candidate> keep, finalists;
+            const auto add = [&](const std::vector<Candidate>& found) {
+                keep.insert(keep.end(), found.begin(), found.end());
+                std::sort(keep.begin(), keep.end(), better);
+                if (keep.size() > PoolSize)
+                    keep.resize(PoolSize);
+                for (const Candidate& c : found)
+                    if (c.exact)
+                        finalists.push_back(c);
+                std::sort(finalists.begin(), finalists.end(), better);
+                if (finalists.size() > Finalists)
+                    finalists.resize(Finalists);
+            };
+            add(search.screen(first));
+            const int batch = 4 * pool.size();
+            for (int spent = 0;
+                 spent < variations && !keep.empty() &&
+                 (finalists.empty() || finalists.front().screened < settings.screenRuns);
+                 spent += batch) {
+                std::vector<Plan> plans;
+                for (int i = 0; i < batch; ++i) {
+                    const std::size_t from =
+                        draw(random, 0, 9) < 8
+                            ? static_cast<std::size_t>(draw(
+                                  random, 0, static_cast<int>(std::min(BestFew, keep.size())) - 1))
+                            : static_cast<std::size_t>(
+                                  draw(random, 0, static_cast<int>(keep.size()) - 1));
+                    plans.push_back(vary(keep[from].plan, keep[from].typical, random));
+                }
+                add(search.screen(plans));
             }
-            add(search.screen(plans));
+            tried += search.tried;
+            if (finalists.empty())
+                return std::nullopt;
+            search.measure(finalists);
+            std::stable_sort(
+                finalists.begin(), finalists.end(),
+                [](const Candidate& a, const Candidate& b) { return a.rate > b.rate; });
+            return finalists.front();
+        };
+        int tried = 0;
+        const std::optional<Candidate> slow = searchTo(true, settings.variations / 2, tried);
+        std::optional<Candidate> chosen = slow;
+        bool slowChosen = true;
+        {
+            const std::optional<Candidate> plain = searchTo(false, settings.variations / 2, tried);
+            if (plain && (!slow || plain->rate > slow->rate + SlowMargin)) {
+                chosen = plain;
+                slowChosen = false;
+            }
         }
-        if (finalists.empty()) {
+        if (!chosen) {
             log << "level " << level << ": no way found to " << route.goals[leg].what
                 << " that also reaches it played exactly\n";
-            return result;
+            return finishedBy(finish, hints, result, static_cast<int>(leg), log);
         }
-        keep = finalists;
-        search.measure(keep);
-        for (const Candidate& c : keep)
-            log << "  finalist: screened " << c.screened << ", measured " << c.rate << ", "
-                << c.plan.changes() << " changes\n";
-        std::stable_sort(keep.begin(), keep.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.rate > b.rate; });
-        const Candidate& best = keep.front();
+        const Candidate& best = *chosen;
+        if (slowChosen)
+            result.route.slowGoals |= std::uint32_t{1} << leg;
         result.route.legs.push_back(best.exactLeg);
         result.legs.push_back({best.rate, static_cast<int>(measureRuns.size())});
         held = heldAfter(best.exactLeg.events, held);
         char line[200];
         std::snprintf(line, sizeof line,
-                      "level %d leg %zu (%s): %.1f %% of %zu runs, %d holds and taps, %d frames; "
+                      "level %d leg %zu (%s%s): %.1f %% of %zu runs, %d holds and taps, %d frames; "
                       "%d candidates, %.1f s",
-                      level, leg + 1, route.goals[leg].what.c_str(), 100.0 * best.rate,
-                      measureRuns.size(), best.plan.changes(), best.exactLeg.frames, search.tried,
-                      clock.getElapsedTime().asSeconds());
+                      level, leg + 1, route.goals[leg].what.c_str(), slowChosen ? ", slow" : "",
+                      100.0 * best.rate, measureRuns.size(), best.plan.changes(),
+                      best.exactLeg.frames, tried, clock.getElapsedTime().asSeconds());
         log << line << std::endl;
     }
     result.complete = true;

@@ -3,6 +3,7 @@
 #include "Person.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -39,9 +40,19 @@ struct PersonSearchResult {
 /// measures as high as can be found. A leg's candidates are measured on the runs in which the
 /// legs kept before reached their goals. `hints` (the autopilot's own route, split into legs)
 /// gives each leg a starting point, its taps thinned out to what a person can do.
+///
+/// Where a leg cannot be searched (too few runs get to it, or no candidate reaches its goal
+/// played exactly), `finish` is asked for the rest of the route after the legs found, as exact
+/// moves (the autopilot's search): the route is then complete, those legs' rates unmeasured.
+using FinishRoute =
+    std::function<std::optional<PersonRoute>(const PersonRoute& found, int firstLeg)>;
 PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                                      const std::optional<PersonRoute>& hints,
-                                     const PersonSearchSettings& settings, std::ostream& log);
+                                     const PersonSearchSettings& settings, std::ostream& log,
+                                     const FinishRoute& finish = {});
+
+/// The moves of a replay, frame by frame up to its end: the direction held and the taps of W.
+Moves movesOf(const Replay& replay);
 
 /// Taps of W closer together than this (100 ms) are more than a person can time.
 inline constexpr int MinTapGap = 6;

@@ -216,7 +216,8 @@ int personRate(const Options& options, PersonPool& pool) {
         const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
         if (!replay)
             return 2;
-        const std::optional<PersonRoute> route = splitIntoLegs(driver, level, *replay);
+        const std::optional<PersonRoute> route =
+            readPersonRoute(driver, level, forLevel(options.replay, level));
         if (!route) {
             std::cerr << "level " << level
                       << ": the replay does not reach every goal of the route in order\n";
@@ -243,7 +244,7 @@ int personRate(const Options& options, PersonPool& pool) {
 }
 
 /// Searches each level for a route a person can follow and writes it with --record.
-int personSearch(const Options& options, PersonPool& pool) {
+int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
     FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
@@ -255,7 +256,29 @@ int personSearch(const Options& options, PersonPool& pool) {
         settings.seed = options.seed;
         settings.variations = options.trialsPerLeg;
         sf::Clock clock;
-        const PersonSearchResult found = searchPersonRoute(pool, level, hints, settings, std::cerr);
+        // Where a leg cannot be searched for a person, the autopilot's own search finishes the
+        // route from the legs found, so that the level still has a route to play and measure.
+        const auto finish = [&](const PersonRoute& found,
+                                int firstLeg) -> std::optional<PersonRoute> {
+            Search search(trials, level, options.seed, std::cerr);
+            const Search::Found rest =
+                search.runFrom(movesOf(toReplay(found)), firstLeg, options.trialsPerLeg);
+            if (!rest.complete)
+                return std::nullopt;
+            const Moves played = trials.resolve(level, rest.moves);
+            // The legs found for a person keep their slow goals; the autopilot's, its own.
+            const Replay whole = toReplay(played, static_cast<int>(played.size()) - 1);
+            auto split = splitIntoLegs(driver, level, whole, found.slowGoals);
+            if (!split) {
+                std::ofstream out("person-fallback-level" + std::to_string(level) + ".txt");
+                harness::writeReplay(out, whole, "the route finished by the autopilot's search");
+                std::cerr << "level " << level << ": the finished route misses a goal played "
+                          << "again; written to person-fallback-level" << level << ".txt\n";
+            }
+            return split;
+        };
+        const PersonSearchResult found =
+            searchPersonRoute(pool, level, hints, settings, std::cerr, finish);
         std::printf("level %d: person route %s in %.0f s\n", level,
                     found.complete ? "found" : "not complete", clock.getElapsedTime().asSeconds());
         if (!found.complete)
@@ -287,7 +310,8 @@ int personFrames(const Options& options) {
         const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
         if (!replay)
             return 2;
-        const std::optional<PersonRoute> route = splitIntoLegs(driver, level, *replay);
+        const std::optional<PersonRoute> route =
+            readPersonRoute(driver, level, forLevel(options.replay, level));
         if (!route ||
             !drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout)) {
             std::cerr << "level " << level
@@ -426,12 +450,15 @@ int main(int argc, char** argv) {
         try {
             // The workers start before this process touches the display.
             gx::autoplay::PersonPool pool(options->jobs);
+            // The autopilot's search finishes a route where a leg cannot be searched for a
+            // person; its workers too start before the display.
+            gx::autoplay::TrialPool trials(options->personSearch ? options->jobs : 0);
             const gx::DisplayConnection display;
             if (!display) {
                 std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
                 return 2;
             }
-            return options->personSearch ? gx::autoplay::personSearch(*options, pool)
+            return options->personSearch ? gx::autoplay::personSearch(*options, pool, trials)
                                          : gx::autoplay::personRate(*options, pool);
         } catch (const std::exception& failure) {
             std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
