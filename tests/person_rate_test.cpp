@@ -2,18 +2,21 @@
 // tests/replays/person/rates.txt, which this reads): a change to the game or to a route that
 // makes a leg harder for a person fails here.
 //
-// The runs are the person model's (tools/autoplay/Person.hpp) with a fixed seed, so the check is
-// deterministic. A leg passes when the runs that reached it reached its goal at least as often as
-// a leg truly at the stated rate p would in all but about one case in a thousand: at least
-// n p - 3.1 sqrt(n p (1 - p)) of n. Every leg is tried in at least MinTried runs; at 100 tries a
-// leg stated at 90 % needs 80, which a leg truly at 70 % reaches about once in 70 tries of the
-// whole test. Level 1 plays about 250 runs a second on one core, so the runs below take seconds.
+// Each leg is measured on its own, the legs before it played exactly, in Runs runs of the person
+// model (tools/autoplay/Person.hpp) with a fixed seed, so the check is deterministic; the rates
+// stated were measured with another seed and 1000 runs. A leg passes when it reached its goal at
+// least as often as a leg truly at the stated rate p would in all but about one case in a
+// thousand: at least n p - 3.1 sqrt(n p (1 - p)) of n runs (p held to at most 99 %, since 1000 of
+// 1000 does not prove a certainty). At 250 runs a leg stated at 90 % needs 210 (84 %), which a
+// leg truly at 70 % (175 expected, 7.2 either way) reaches less than once in a million. One core
+// plays about 350 runs of a leg a second, so the whole check takes about half a minute.
 
 #include "autoplay/Person.hpp"
 #include "harness/FrameDriver.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +27,9 @@
 namespace gx::autoplay {
 namespace {
 
-constexpr int Runs = 800;
-constexpr std::uint64_t Seed = 20;
-constexpr int MinTried = 100;
+constexpr int Runs = 250;
+constexpr std::uint64_t Seed = 2;
+constexpr double MostStated = 0.99;
 
 const std::filesystem::path PersonFolder =
     std::filesystem::path(__FILE__).parent_path() / "replays" / "person";
@@ -56,23 +59,22 @@ TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
             readPersonRoute(driver, level, harness::replayFileOf(PersonFolder, level));
         ASSERT_TRUE(route) << "the person route misses a goal played exactly";
         const int legs = static_cast<int>(route->legs.size());
-        std::vector<PersonRun> runs;
-        for (int r = 0; r < Runs; ++r)
-            runs.push_back(playAsPerson(driver, *route, legs, PersonModel{}, Seed,
-                                        static_cast<std::uint64_t>(r)));
-        const LegRates rates = ratesOf(runs, legs);
         for (int leg = 0; leg < legs; ++leg) {
             SCOPED_TRACE("leg " + std::to_string(leg + 1));
             const auto found = stated.find({level, leg + 1});
             ASSERT_NE(found, stated.end()) << "no rate stated in rates.txt";
-            const auto l = static_cast<std::size_t>(leg);
-            const double n = rates.tried[l];
-            ASSERT_GE(n, MinTried) << "too few runs reach the leg to tell its rate";
-            const double p = found->second / 100.0;
+            PersonModel alone;
+            alone.exactBefore = leg;
+            int reached = 0;
+            for (int r = 0; r < Runs; ++r)
+                reached += playAsPerson(driver, *route, leg + 1, alone, Seed,
+                                        static_cast<std::uint64_t>(r))
+                               .legsDone > leg;
+            const double n = Runs;
+            const double p = std::min(found->second / 100.0, MostStated);
             const double least = std::floor(n * p - 3.1 * std::sqrt(n * p * (1.0 - p)));
-            EXPECT_GE(rates.reached[l], least)
-                << rates.reached[l] << " of " << n << " runs reached the goal; stated "
-                << found->second << " %";
+            EXPECT_GE(reached, least) << reached << " of " << Runs
+                                      << " runs reached the goal; stated " << found->second << " %";
         }
     }
 }

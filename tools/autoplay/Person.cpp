@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -243,7 +244,11 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
     for (int leg = 0; leg < legs; ++leg) {
         const PersonLeg& events = route.legs[static_cast<std::size_t>(leg)];
         const Goal& goal = goals.goals[static_cast<std::size_t>(leg)];
-        for (const Scheduled& s : personTimes(events, frame, order, model, random))
+        const bool exact = leg < model.exactBefore;
+        PersonModel legModel = model;
+        if (exact)
+            legModel.mistake = 0;
+        for (const Scheduled& s : personTimes(events, frame, order, legModel, random))
             pending.push_back(s);
         order += static_cast<int>(events.events.size());
         std::sort(pending.begin(), pending.end(), [](const Scheduled& a, const Scheduled& b) {
@@ -263,9 +268,11 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
                 down = s.press;
             }
             pending.erase(pending.begin(), pending.begin() + static_cast<long>(fed));
-            driver.frame(model.realFrameTimes ? frameTimes.draw(random) : FrameDriver::DefaultStep);
+            driver.frame(model.realFrameTimes && !exact ? frameTimes.draw(random)
+                                                        : FrameDriver::DefaultStep);
             if (afterFrame)
                 afterFrame(frame, leg, held);
+
             if (harness::restartPending(game)) {
                 result.died = 1;
                 result.lastLegFrames = frame + 1 - legStartFrame;
@@ -312,7 +319,7 @@ std::vector<std::int32_t> encodeJob(const PersonJob& job) {
          {std::int64_t{job.route.level}, std::int64_t{job.route.slowGoals}, std::int64_t{job.legs},
           std::int64_t{job.model.mistake}, std::int64_t{job.model.realFrameTimes},
           std::int64_t{job.model.tapFrames}, std::int64_t{job.model.slack},
-          static_cast<std::int64_t>(job.seed & 0xffffffffu),
+          std::int64_t{job.model.exactBefore}, static_cast<std::int64_t>(job.seed & 0xffffffffu),
           static_cast<std::int64_t>(job.seed >> 32),
           static_cast<std::int64_t>(job.route.legs.size())})
         put(words, v);
@@ -343,6 +350,7 @@ PersonJob decodeJob(const std::vector<std::int32_t>& words) {
     job.model.realFrameTimes = next() != 0;
     job.model.tapFrames = next();
     job.model.slack = next();
+    job.model.exactBefore = next();
     const auto low = static_cast<std::uint32_t>(next());
     const auto high = static_cast<std::uint32_t>(next());
     job.seed = (std::uint64_t{high} << 32) | low;

@@ -92,6 +92,9 @@ struct PersonModel {
     /// A leg is given up this many frames after the frames it took played exactly (or after the
     /// goal's frames, for a leg without a known length).
     int slack = 120;
+    /// The legs before this one are played exactly (no mistakes, every frame 1/60 s): to measure
+    /// a leg on its own, from the start the walkthrough shows it from.
+    int exactBefore = 0;
 };
 
 /// How one run went: how many legs reached their goals in order (all of them when the exit was

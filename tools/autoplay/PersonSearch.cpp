@@ -529,12 +529,16 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
             return finalists.front();
         };
         int tried = 0;
-        const std::optional<Candidate> slow = searchTo(true, settings.variations / 2, tried);
-        std::optional<Candidate> chosen = slow;
-        bool slowChosen = true;
-        {
-            const std::optional<Candidate> plain = searchTo(false, settings.variations / 2, tried);
-            if (plain && (!slow || plain->rate > slow->rate + SlowMargin)) {
+        std::optional<Candidate> chosen;
+        bool slowChosen = false;
+        if (settings.slowGoals) {
+            chosen = searchTo(true, settings.variations / 2, tried);
+            slowChosen = chosen.has_value();
+        }
+        if (!chosen || chosen->rate < settings.enough) {
+            const std::optional<Candidate> plain = searchTo(
+                false, settings.slowGoals ? settings.variations / 2 : settings.variations, tried);
+            if (plain && (!chosen || plain->rate > chosen->rate + SlowMargin)) {
                 chosen = plain;
                 slowChosen = false;
             }

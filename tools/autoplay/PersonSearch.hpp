@@ -19,6 +19,9 @@ struct PersonSearchSettings {
     int variations = 360;
     /// The rate a leg is kept at without trying further.
     double enough = 0.9;
+    /// Whether legs are searched to slow goals first (see PersonGoalSpeed). Off: on these levels
+    /// they made the legs after them no easier, and took twice the time.
+    bool slowGoals = false;
 };
 
 /// What the search found for one leg: the rate its runs measured (those in which the legs

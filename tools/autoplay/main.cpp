@@ -17,6 +17,7 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -52,8 +53,9 @@ const char* const Usage =
     "  --walkthrough  play the replays and draw a map of each leg of the route into DIR\n"
     "  --person-rate  play each replay --runs times as a person would (every press and\n"
     "              release up to 2 frames off, timed from the leg before; frame times as a\n"
-    "              60 fps window gives them) and print each leg's success rate and the\n"
-    "              level's, for --seed (--jobs processes)\n"
+    "              60 fps window gives them) and print each leg's success rate, in a row\n"
+    "              (of the runs that got to it) and alone (the legs before played exactly),\n"
+    "              and the level's, for --seed (--jobs processes)\n"
     "  --runs      runs of --person-rate (default 300)\n"
     "  --exact-times  with --person-rate: every frame exactly 1/60 s\n"
     "  --mistake   with --person-rate: the most frames a press or release is off (default 2)\n"
@@ -231,9 +233,16 @@ int personRate(const Options& options, PersonPool& pool) {
         const Route& goals = routeOf(level);
         for (int leg = 0; leg < legs; ++leg) {
             const auto l = static_cast<std::size_t>(leg);
-            std::printf("level %d leg %2d %-32s %4d of %4d  %5.1f %%\n", level, leg + 1,
-                        goals.goals[l].what.c_str(), rates.reached[l], rates.tried[l],
-                        rates.tried[l] ? 100.0 * rates.reached[l] / rates.tried[l] : 0.0);
+            // The leg on its own: the legs before it played exactly, so that every run tries it.
+            PersonModel alone = model;
+            alone.exactBefore = leg;
+            const LegRates own = pool.rates(*route, leg + 1, alone, options.seed, options.runs);
+            std::printf(
+                "level %d leg %2d %-32s in a row %4d of %4d %5.1f %%, alone %4d of %4d "
+                "%5.1f %%\n",
+                level, leg + 1, goals.goals[l].what.c_str(), rates.reached[l], rates.tried[l],
+                rates.tried[l] ? 100.0 * rates.reached[l] / rates.tried[l] : 0.0, own.reached[l],
+                own.tried[l], own.tried[l] ? 100.0 * own.reached[l] / own.tried[l] : 0.0);
         }
         std::printf("level %d: %d of %d runs reach the exit, %.1f %% (seed %u, %.1f s)\n", level,
                     rates.completed(), rates.runs, 100.0 * rates.completed() / rates.runs,
@@ -269,12 +278,9 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
             // The legs found for a person keep their slow goals; the autopilot's, its own.
             const Replay whole = toReplay(played, static_cast<int>(played.size()) - 1);
             auto split = splitIntoLegs(driver, level, whole, found.slowGoals);
-            if (!split) {
-                std::ofstream out("person-fallback-level" + std::to_string(level) + ".txt");
-                harness::writeReplay(out, whole, "the route finished by the autopilot's search");
+            if (!split)
                 std::cerr << "level " << level << ": the finished route misses a goal played "
-                          << "again; written to person-fallback-level" << level << ".txt\n";
-            }
+                          << "again\n";
             return split;
         };
         const PersonSearchResult found =
@@ -293,7 +299,13 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
                                  std::to_string(options.seed) + " --trials " +
                                  std::to_string(options.trialsPerLeg) +
                                  "\nframe, event, key; one frame is 1/60 s; each leg's events "
-                                 "count from the frame after the leg before reached its goal");
+                                 "count from the frame after the leg before reached its goal\n"
+                                 "person legs: " +
+                                 std::to_string(std::count_if(
+                                     found.legs.begin(), found.legs.end(),
+                                     [](const PersonLegFound& l) { return l.rate >= 0.0; })) +
+                                 " (the legs after them are the autopilot's, found by its "
+                                 "search from there)");
             if (!out)
                 std::cerr << "zorvane-autoplay: cannot write " << path << '\n';
         }
