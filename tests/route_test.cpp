@@ -1,8 +1,8 @@
 // The autopilot's routes against the committed replays: each replay reaches the goals of its
-// level's route in order, leg by leg, the way the search found them. The walkthrough
-// (docs/walkthrough.md) shows and describes those legs; a replay searched again on a changed
-// route, or a route changed without searching again, fails here before the walkthrough goes
-// stale.
+// level's route in order, leg by leg, the way the search found them; and so do the person routes
+// that the walkthrough (docs/walkthrough.md) shows and describes. A replay searched again on a
+// changed route, or a route changed without searching again, fails here before the walkthrough
+// goes stale.
 
 #include "autoplay/Person.hpp"
 #include "autoplay/PersonSearch.hpp"
