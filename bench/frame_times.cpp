@@ -2,7 +2,11 @@
 // the player's context settings and the game's 60 fps limit, every buffer swap timestamped, and
 // the intervals between swaps summarised.
 //
-//   zorvane-frametimes [--replays DIR]      (from build/, on a display; DIR: ../tests/replays)
+//   zorvane-frametimes [--replays DIR] [--table FILE]   (from build/, on a display)
+//
+// --table writes every interval as a histogram in whole microseconds, the table the
+// autopilot's model of a person playing draws its frame times from
+// (tools/autoplay/FrameTimes60.inc).
 //
 // The replays play at the fixed step they were recorded at, so that they finish the levels;
 // what the player's frame costs and how the limit paces it are the game's own.
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,15 +76,33 @@ void summarise(const char* label, std::size_t first, std::size_t last) {
                 percentile(intervals, 0.99), intervals.back(), static_cast<long>(late));
 }
 
+/// The intervals between all swaps as "{microseconds, count}," lines, for a C++ array.
+bool writeTable(const std::string& path) {
+    std::map<long, long> counts;
+    for (std::size_t i = 1; i < swaps.size(); ++i)
+        ++counts[static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(swaps[i] - swaps[i - 1])
+                .count())];
+    std::ofstream out(path);
+    out << "// Frame intervals of both committed replays played at the game's 60 fps limit, as\n"
+           "// zorvane-frametimes --table measured them: {microseconds, how many}.\n";
+    for (const auto& [us, n] : counts)
+        out << "{" << us << ", " << n << "},\n";
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string replays = "../tests/replays";
-    gx::cli::CommandLine line("zorvane-frametimes",
-                              "usage: zorvane-frametimes [--replays DIR]\n"
-                              "Plays both replays of DIR (default ../tests/replays) at the game's "
-                              "60 fps limit and prints the frame intervals.\n");
-    line.text("replays", replays);
+    std::string table;
+    gx::cli::CommandLine line(
+        "zorvane-frametimes",
+        "usage: zorvane-frametimes [--replays DIR] [--table FILE]\n"
+        "Plays both replays of DIR (default ../tests/replays) at the game's "
+        "60 fps limit and prints the frame intervals; --table also writes them "
+        "all to FILE.\n");
+    line.text("replays", replays).text("table", table);
     if (const auto status = line.parse(argc, argv))
         return *status;
     try {
@@ -104,6 +127,10 @@ int main(int argc, char** argv) {
             levelStart = swaps.size();
         }
         summarise("both", 0, swaps.size());
+        if (!table.empty() && !writeTable(table)) {
+            std::fprintf(stderr, "Cannot write %s.\n", table.c_str());
+            return 1;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,9 +1,11 @@
 // The autopilot's routes against the committed replays: each replay reaches the goals of its
-// level's route in order, leg by leg, the way the search found them. The walkthrough
-// (docs/walkthrough.md) shows and describes those legs; a replay searched again on a changed
-// route, or a route changed without searching again, fails here before the walkthrough goes
-// stale.
+// level's route in order, leg by leg, the way the search found them; and so do the person routes
+// that the walkthrough (docs/walkthrough.md) shows and describes. A replay searched again on a
+// changed route, or a route changed without searching again, fails here before the walkthrough
+// goes stale.
 
+#include "autoplay/Person.hpp"
+#include "autoplay/PersonSearch.hpp"
 #include "autoplay/RouteWatch.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/PlayReplay.hpp"
@@ -45,6 +47,53 @@ TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
             << "the replay missed " << routeOf(level).goals[ends.size()].what;
         // The route ends with the exit, in the frame the replay ends.
         EXPECT_EQ(ends.back().frame, replay.endFrame);
+    }
+}
+
+// The routes a person can follow (tests/replays/person/, the walkthrough's), played exactly:
+// they complete their levels through every goal of the route, and never ask for a second tap of
+// W sooner than a person can give one.
+TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    for (int level = 1; level <= levelCount(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto file = harness::replayFileOf(
+            std::filesystem::path(__FILE__).parent_path() / "replays" / "person", level);
+        const Replay replay = harness::readReplayFile(file);
+        // Its legs, slow goals and all, as the person model plays them.
+        const auto legs = readPersonRoute(driver, level, file);
+        ASSERT_TRUE(legs) << "the route misses a goal of its legs played exactly";
+        const Route goals = personGoals(level, legs->slowGoals);
+        startLevel(driver, level);
+        LevelWatch watch(driver.game());
+        RouteWatch route(goals, driver.game());
+        const LevelRun run =
+            harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
+                route.afterFrame(frame, outcome, watch);
+                return true;
+            });
+        ASSERT_EQ(run.outcome, Outcome::Finished);
+        EXPECT_EQ(watch.deaths, 0);
+        EXPECT_EQ(run.frames - 1, replay.endFrame);
+        EXPECT_TRUE(route.complete());
+        // The legs the person search found; the autopilot's after them may tap in a row.
+        int personLegs = 0;
+        std::ifstream in(file);
+        const std::string marker = "# person legs: ";
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(marker, 0) == 0)
+                personLegs = std::stoi(line.substr(marker.size()));
+        int personEnd = 0;
+        for (int leg = 0; leg < personLegs; ++leg)
+            personEnd += legs->legs[static_cast<std::size_t>(leg)].frames;
+        int lastTap = -MinTapGap;
+        for (const ReplayEvent& e : replay.events)
+            if (e.press && e.key == sf::Keyboard::W && e.frame < personEnd) {
+                EXPECT_GE(e.frame - lastTap, MinTapGap)
+                    << "taps at " << lastTap << " and " << e.frame;
+                lastTap = e.frame;
+            }
     }
 }
 

@@ -17,6 +17,7 @@ cases=(
     "zorvane-autoplay|--trials 99999999999999999999|--trials: '99999999999999999999'"
     "zorvane-autoplay|--seed 4294967296|--seed: '4294967296' is not a whole number"
     "zorvane-autoplay|--legs 1e3|--legs: '1e3' is not a whole number"
+    "zorvane-autoplay|--person-rate --runs 0|--runs: '0' is not a whole number from 1"
     "zorvane-autoplay|--level 3|--level: '3' is not one of 1, 2, both"
     "zorvane-autoplay|--jobs|--jobs needs a value"
     "zorvane-autoplay|--fast|unknown option '--fast'"

@@ -259,7 +259,13 @@ public:
         moves.insert(moves.end(), legMoves.begin(), legMoves.end());
     }
 
-    bool canGoBack(int leg) const { return leg > 0 && backtracks[leg] < MaxBacktracks; }
+    bool canGoBack(int leg) const { return leg > firstLeg && backtracks[leg] < MaxBacktracks; }
+
+    /// Moves found before the search began, which it never goes back into.
+    void startWith(const Moves& start, int leg) {
+        moves = start;
+        firstLeg = leg;
+    }
 
     /// Drops the leg before `leg` and returns it, the leg to find next.
     int goBack(int leg) {
@@ -276,6 +282,7 @@ private:
     std::vector<std::vector<b2Vec2>> deadEnds;
     /// How often the search has gone back from each leg.
     std::vector<int> backtracks;
+    int firstLeg = 0;
 };
 
 } // namespace
@@ -325,10 +332,19 @@ Search::LegOutcome Search::findLeg(const Goal& goal, const Moves& prefix,
 }
 
 Search::Found Search::run(int trialsPerLeg, int legLimit) {
+    return search(trialsPerLeg, legLimit, {}, 0);
+}
+
+Search::Found Search::runFrom(const Moves& start, int firstLeg, int trialsPerLeg) {
+    return search(trialsPerLeg, 1000, start, firstLeg);
+}
+
+Search::Found Search::search(int trialsPerLeg, int legLimit, const Moves& start, int firstLeg) {
     const Route& route = routeOf(level);
     const int legCount = std::min(static_cast<int>(route.goals.size()), legLimit);
     Trail trail(legCount);
-    int leg = 0;
+    trail.startWith(start, firstLeg);
+    int leg = firstLeg;
     while (leg < legCount) {
         const Goal& goal = route.goals[leg];
         const LegOutcome outcome = findLeg(goal, trail.moves, trail.deadEndsOf(leg), trialsPerLeg);

@@ -43,6 +43,10 @@ public:
     /// the search stops there.
     Found run(int trialsPerLeg = 480, int legLimit = 1000);
 
+    /// The same from leg `firstLeg` on, after `start`: moves that reach the goals of the legs
+    /// before it in order. The search goes back no further than `firstLeg`.
+    Found runFrom(const Moves& start, int firstLeg, int trialsPerLeg);
+
     const Stats& getStats() const { return stats; }
 
 private:
@@ -55,6 +59,8 @@ private:
         /// The least distance from the goal that any trial came to, in metres.
         float closest = 0.0f;
     };
+
+    Found search(int trialsPerLeg, int legLimit, const Moves& start, int firstLeg);
 
     /// Tries batches of plans for one leg from the end of `prefix` until one reaches the goal
     /// at an end that is not one of `deadEnds`, or `trialsPerLeg` trials have been spent.

@@ -3,6 +3,9 @@
 
 #include "LevelMap.hpp"
 #include "Moves.hpp"
+#include "Person.hpp"
+#include "PersonFrames.hpp"
+#include "PersonSearch.hpp"
 #include "ProveLevel.hpp"
 #include "Search.hpp"
 #include "SearchReplay.hpp"
@@ -18,6 +21,8 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -50,6 +55,19 @@ const char* const Usage =
     "  --trials    most trials the search spends on one leg of a route (default 480)\n"
     "  --legs      search only the first N legs of each route, then play what was found\n"
     "  --walkthrough  play the replays and draw a map of each leg of the route into DIR\n"
+    "  --person-rate  play each replay --runs times as a person would (every press and\n"
+    "              release up to 2 frames off, timed from the leg before; frame times as a\n"
+    "              60 fps window gives them) and print each leg's success rate, in a row\n"
+    "              (of the runs that got to it) and alone (the legs before played exactly),\n"
+    "              and the level's, for --seed (--jobs processes)\n"
+    "  --runs      runs of --person-rate (default 300)\n"
+    "  --exact-times  with --person-rate: every frame exactly 1/60 s\n"
+    "  --mistake   with --person-rate: the most frames a press or release is off (default 2)\n"
+    "  --person-search  search each level for a route a person can follow, starting from the\n"
+    "              replay's legs, with --seed, --jobs and --trials (candidates per leg beyond\n"
+    "              the simple ones, default 480); writes it with --record\n"
+    "  --person-frames  play each (person) replay exactly and draw every second frame of\n"
+    "              each leg, with the keys held, into DIR/level<N>-leg<NN>/\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
     "are played. A replay whose checks show that it drifted on this build, and that does not\n"
     "complete its level, is replaced by a search (with --seed, --jobs and --trials), and\n"
@@ -66,6 +84,10 @@ const std::string DefaultReplays =
 constexpr int MaxJobs = 256;
 constexpr int MaxTrialsPerLeg = 1000000;
 constexpr int MaxLegs = 1000;
+constexpr int MaxRuns = 1000000;
+constexpr int MaxMistake = 60;
+/// The animated walkthrough's pictures: small enough for a few hundred kilobytes a leg.
+constexpr unsigned GifWidth = 400;
 
 /// The numbers of the game's levels, in the order of play.
 std::vector<int> everyLevel() {
@@ -87,6 +109,12 @@ struct Options {
     int jobs = 4;
     int trialsPerLeg = 480;
     int legs = MaxLegs;
+    bool personRate = false;
+    int runs = 300;
+    bool exactTimes = false;
+    int mistake = 2;
+    bool personSearch = false;
+    std::string personFrames;
 };
 
 std::string forLevel(std::string pattern, int level) {
@@ -115,7 +143,13 @@ std::variant<Options, int> parse(int argc, char** argv) {
         .number("seed", options.seed)
         .number("jobs", options.jobs, 0, MaxJobs)
         .number("trials", options.trialsPerLeg, 1, MaxTrialsPerLeg)
-        .number("legs", options.legs, 0, MaxLegs);
+        .number("legs", options.legs, 0, MaxLegs)
+        .flag("person-rate", options.personRate)
+        .number("runs", options.runs, 1, MaxRuns)
+        .flag("exact-times", options.exactTimes)
+        .number("mistake", options.mistake, 0, MaxMistake)
+        .flag("person-search", options.personSearch)
+        .text("person-frames", options.personFrames);
     if (const auto status = line.parse(argc, argv))
         return *status;
     if (level != "both")
@@ -167,6 +201,138 @@ bool cannotWrite(const std::string& path) {
     std::cerr << "zorvane-autoplay: cannot write " << cli::printable(path, std::string::npos)
               << '\n';
     return false;
+}
+
+/// Each level's replay split into its route's legs and played as a person would, --runs times:
+/// one line per leg with how often it was tried and how often it reached its goal, then the
+/// level's rate.
+int personRate(const Options& options, PersonPool& pool) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    PersonModel model;
+    model.realFrameTimes = !options.exactTimes;
+    model.mistake = options.mistake;
+    int status = 0;
+    for (const int level : options.levels) {
+        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        if (!replay)
+            return 2;
+        const std::optional<PersonRoute> route =
+            readPersonRoute(driver, level, forLevel(options.replay, level));
+        if (!route) {
+            std::cerr << "level " << level
+                      << ": the replay does not reach every goal of the route in order\n";
+            status = 1;
+            continue;
+        }
+        const int legs = static_cast<int>(route->legs.size());
+        sf::Clock clock;
+        const LegRates rates = pool.rates(*route, legs, model, options.seed, options.runs);
+        const float seconds = clock.getElapsedTime().asSeconds();
+        const Route& goals = routeOf(level);
+        for (int leg = 0; leg < legs; ++leg) {
+            const auto l = static_cast<std::size_t>(leg);
+            // The leg on its own: the legs before it played exactly, so that every run tries it.
+            PersonModel alone = model;
+            alone.exactBefore = leg;
+            const LegRates own = pool.rates(*route, leg + 1, alone, options.seed, options.runs);
+            std::printf(
+                "level %d leg %2d %-32s in a row %4d of %4d %5.1f %%, alone %4d of %4d "
+                "%5.1f %%\n",
+                level, leg + 1, goals.goals[l].what.c_str(), rates.reached[l], rates.tried[l],
+                rates.tried[l] ? 100.0 * rates.reached[l] / rates.tried[l] : 0.0, own.reached[l],
+                own.tried[l], own.tried[l] ? 100.0 * own.reached[l] / own.tried[l] : 0.0);
+        }
+        std::printf("level %d: %d of %d runs reach the exit, %.1f %% (seed %u, %.1f s)\n", level,
+                    rates.completed(), rates.runs, 100.0 * rates.completed() / rates.runs,
+                    options.seed, seconds);
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+/// Searches each level for a route a person can follow and writes it with --record.
+int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    int status = 0;
+    bool written = true;
+    for (const int level : options.levels) {
+        std::optional<PersonRoute> hints;
+        if (const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level)))
+            hints = splitIntoLegs(driver, level, *replay);
+        PersonSearchSettings settings;
+        settings.seed = options.seed;
+        settings.variations = options.trialsPerLeg;
+        sf::Clock clock;
+        // Where a leg cannot be searched for a person, the autopilot's own search finishes the
+        // route from the legs found, so that the level still has a route to play and measure.
+        const auto finish = [&](const PersonRoute& found,
+                                int firstLeg) -> std::optional<PersonRoute> {
+            Search search(trials, level, options.seed, std::cerr);
+            const Search::Found rest =
+                search.runFrom(movesOf(toReplay(found)), firstLeg, options.trialsPerLeg);
+            if (!rest.complete)
+                return std::nullopt;
+            const Moves played = trials.resolve(level, rest.moves);
+            // The legs found for a person keep their slow goals; the autopilot's, its own.
+            const Replay whole = toReplay(played, static_cast<int>(played.size()) - 1);
+            auto split = splitIntoLegs(driver, level, whole, found.slowGoals);
+            if (!split)
+                std::cerr << "level " << level << ": the finished route misses a goal played "
+                          << "again\n";
+            return split;
+        };
+        const PersonSearchResult found =
+            searchPersonRoute(pool, level, hints, settings, std::cerr, finish);
+        std::printf("level %d: person route %s in %.0f s\n", level,
+                    found.complete ? "found" : "not complete", clock.getElapsedTime().asSeconds());
+        if (!found.complete)
+            status = 1;
+        if (!options.record.empty()) {
+            const std::string path = forLevel(options.record, level);
+            std::ofstream out(path);
+            writePersonRoute(out, found.route,
+                             "A route of level " + std::to_string(level) +
+                                 " a person can follow, found by zorvane-autoplay "
+                                 "--person-search --seed " +
+                                 std::to_string(options.seed) + " --trials " +
+                                 std::to_string(options.trialsPerLeg) +
+                                 "\nframe, event, key; one frame is 1/60 s; each leg's events "
+                                 "count from the frame after the leg before reached its goal\n"
+                                 "person legs: " +
+                                 std::to_string(std::count_if(
+                                     found.legs.begin(), found.legs.end(),
+                                     [](const PersonLegFound& l) { return l.rate >= 0.0; })) +
+                                 " (the legs after them are the autopilot's, found by its "
+                                 "search from there)");
+            out.close();
+            if (!out)
+                written = cannotWrite(path);
+        }
+    }
+    return status != 0 ? status : written ? 0 : 3;
+}
+
+/// Draws the frames of the animated walkthrough from each level's (person) replay.
+int personFrames(const Options& options) {
+    FrameDriver driver;
+    driver.setPresenting(false);
+    int status = 0;
+    for (const int level : options.levels) {
+        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        if (!replay)
+            return 2;
+        const std::optional<PersonRoute> route =
+            readPersonRoute(driver, level, forLevel(options.replay, level));
+        if (!route ||
+            !drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout)) {
+            std::cerr << "level " << level
+                      << ": the replay does not reach every goal of the route in order\n";
+            status = 1;
+        }
+    }
+    return status;
 }
 
 /// Draws the walkthrough's pictures from the replays, each level from a fresh start.
@@ -288,7 +454,7 @@ int main(int argc, char** argv) {
     if (const int* status = std::get_if<int>(&parsed))
         return *status;
     const auto* options = &std::get<gx::autoplay::Options>(parsed);
-    if (!options->walkthrough.empty()) {
+    if (!options->walkthrough.empty() || !options->personFrames.empty()) {
         const gx::DisplayConnection display;
         if (!display) {
             std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
@@ -298,7 +464,31 @@ int main(int argc, char** argv) {
             std::cerr << *problem << '\n';
             return 2;
         }
-        return gx::autoplay::walkthrough(*options);
+        return options->personFrames.empty() ? gx::autoplay::walkthrough(*options)
+                                             : gx::autoplay::personFrames(*options);
+    }
+    if (options->personRate || options->personSearch) {
+        try {
+            // The workers start before this process touches the display.
+            gx::autoplay::PersonPool pool(options->jobs);
+            // The autopilot's search finishes a route where a leg cannot be searched for a
+            // person; its workers too start before the display.
+            gx::autoplay::TrialPool trials(options->personSearch ? options->jobs : 0);
+            const gx::DisplayConnection display;
+            if (!display) {
+                std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+                return 2;
+            }
+            if (const auto problem = gx::displayProblem()) {
+                std::cerr << *problem << '\n';
+                return 2;
+            }
+            return options->personSearch ? gx::autoplay::personSearch(*options, pool, trials)
+                                         : gx::autoplay::personRate(*options, pool);
+        } catch (const std::exception& failure) {
+            std::cerr << "zorvane-autoplay: " << failure.what() << '\n';
+            return 1;
+        }
     }
     // Every replay is read before anything is played: a file that does not read is the
     // caller's mistake, told in one line, not a level that was not completed.

@@ -1,0 +1,531 @@
+#include "Person.hpp"
+
+#include "RouteWatch.hpp"
+#include "objects/ColoredKey.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#endif
+
+namespace gx::autoplay {
+
+namespace {
+
+constexpr std::int64_t measuredIntervals[][2] = {
+#include "FrameTimes60.inc"
+};
+
+/// A whole number from 0 to n - 1. Drawn from the generator's raw output rather than through a
+/// standard distribution, whose results differ between standard libraries: the rates a seed
+/// gives are the same on every system.
+std::uint64_t below(std::mt19937_64& random, std::uint64_t n) {
+    return random() % n;
+}
+
+int keysLeft(const Game& game) {
+    return static_cast<int>(harness::objectsOf<ColoredKey>(game).size());
+}
+
+struct Scheduled {
+    int frame;
+    /// The order within a frame: as the leg lists them, legs in order.
+    int order;
+    bool press;
+    sf::Keyboard::Key key;
+};
+
+/// The leg's events as a person plays them: each off by -mistake to +mistake frames, none before
+/// the leg's first frame, a tap released tapFrames after its press, and every key's events kept
+/// in their order (a release never comes before the press it follows).
+std::vector<Scheduled> personTimes(const PersonLeg& leg, int legStart, int orderFrom,
+                                   const PersonModel& model, std::mt19937_64& random) {
+    std::vector<Scheduled> out;
+    std::map<sf::Keyboard::Key, int> lastOfKey;
+    const auto span = static_cast<std::uint64_t>(2 * model.mistake + 1);
+    for (std::size_t i = 0; i < leg.events.size(); ++i) {
+        const LegEvent& e = leg.events[i];
+        const bool tapRelease = !e.press && i > 0 && leg.events[i - 1].press &&
+                                leg.events[i - 1].key == e.key && leg.events[i - 1].at == e.at;
+        int at;
+        if (tapRelease) {
+            // Let go before the next press of the key, in case the leg asks for one sooner.
+            int hold = model.tapFrames;
+            for (std::size_t j = i + 1; j < leg.events.size(); ++j)
+                if (leg.events[j].key == e.key) {
+                    hold = std::min(hold, leg.events[j].at - e.at);
+                    break;
+                }
+            at = out.back().frame - legStart + hold;
+        } else {
+            const int off = static_cast<int>(below(random, span)) - model.mistake;
+            at = std::max(0, e.at + off);
+        }
+        if (const auto last = lastOfKey.find(e.key); last != lastOfKey.end())
+            at = std::max(at, last->second);
+        lastOfKey[e.key] = at;
+        out.push_back({legStart + at, orderFrom + static_cast<int>(i), e.press, e.key});
+    }
+    return out;
+}
+
+bool reachedGoal(const Game& game, const Goal& goal, int keysAtStart) {
+    if (goal.exit)
+        return game.getPendingScene() != nullptr && !harness::restartPending(game);
+    const auto ball = readBall(game);
+    return ball && goal.region.contains(ball->position) &&
+           ball->velocity.Length() <= goal.maxSpeed && keysAtStart - keysLeft(game) >= goal.keys;
+}
+
+} // namespace
+
+// --- Frame times -----------------------------------------------------------------------------
+
+FrameTimes::FrameTimes() {
+    std::int64_t total = 0;
+    for (const auto& [us, count] : measuredIntervals) {
+        total += count;
+        micros.push_back(us);
+        upTo.push_back(total);
+    }
+}
+
+float FrameTimes::draw(std::mt19937_64& random) const {
+    const auto n =
+        static_cast<std::int64_t>(below(random, static_cast<std::uint64_t>(upTo.back())));
+    const auto at = std::upper_bound(upTo.begin(), upTo.end(), n) - upTo.begin();
+    return static_cast<float>(micros[static_cast<std::size_t>(at)]) * 1e-6f;
+}
+
+double FrameTimes::mean() const {
+    double sum = 0.0;
+    std::int64_t before = 0;
+    for (std::size_t i = 0; i < micros.size(); ++i) {
+        sum += static_cast<double>(micros[i]) * static_cast<double>(upTo[i] - before);
+        before = upTo[i];
+    }
+    return sum / static_cast<double>(upTo.back()) * 1e-6;
+}
+
+// --- Routes as legs --------------------------------------------------------------------------
+
+Route personGoals(int level, std::uint32_t slowGoals) {
+    Route goals = routeOf(level);
+    for (std::size_t i = 0; i < goals.goals.size() && i < 32; ++i) {
+        Goal& goal = goals.goals[i];
+        if (!goal.exit && (slowGoals >> i & 1u))
+            goal.maxSpeed = std::min(goal.maxSpeed, PersonGoalSpeed);
+    }
+    return goals;
+}
+
+std::optional<PersonRoute> readPersonRoute(FrameDriver& driver, int level,
+                                           const std::filesystem::path& path) {
+    const Replay replay = harness::readReplayFile(path);
+    std::ifstream in(path);
+    std::uint32_t slowGoals = 0;
+    const std::string marker = "# slow goals: legs";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(marker, 0) == 0) {
+            std::istringstream legs(line.substr(marker.size()));
+            for (int leg = 0; legs >> leg;)
+                if (leg >= 1 && leg <= 32)
+                    slowGoals |= std::uint32_t{1} << (leg - 1);
+        }
+    return splitIntoLegs(driver, level, replay, slowGoals);
+}
+
+std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay,
+                                         std::uint32_t slowGoals) {
+    startLevel(driver, level);
+    LevelWatch watch(driver.game());
+    const Route goals = personGoals(level, slowGoals);
+    RouteWatch route(goals, driver.game());
+    bool died = false;
+    harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
+        died = died || outcome == Outcome::Died;
+        route.afterFrame(frame, outcome, watch);
+        return !route.complete() && !died;
+    });
+    if (!route.complete() || died)
+        return std::nullopt;
+    PersonRoute split{level, slowGoals, {}};
+    int start = 0;
+    std::size_t next = 0;
+    for (const RouteWatch::LegEnd& end : route.getLegEnds()) {
+        PersonLeg leg;
+        for (; next < replay.events.size() && replay.events[next].frame <= end.frame; ++next) {
+            const ReplayEvent& e = replay.events[next];
+            leg.events.push_back({e.frame - start, e.press, e.key});
+        }
+        leg.frames = end.frame - start + 1;
+        split.legs.push_back(std::move(leg));
+        start = end.frame + 1;
+    }
+    return split;
+}
+
+Replay toReplay(const PersonRoute& route) {
+    Replay replay;
+    int start = 0;
+    for (const PersonLeg& leg : route.legs) {
+        for (const LegEvent& e : leg.events)
+            replay.events.push_back({start + e.at, e.press, e.key});
+        start += leg.frames;
+    }
+    replay.endFrame = start - 1;
+    return replay;
+}
+
+void writePersonRoute(std::ostream& out, const PersonRoute& route, const std::string& comment) {
+    std::istringstream lines(comment);
+    for (std::string line; std::getline(lines, line);)
+        out << "# " << line << '\n';
+    const Route& goals = routeOf(route.level);
+    // Which legs end only once the ball is slow: the legs are found again by this.
+    out << "# slow goals: legs";
+    for (std::size_t i = 0; i < route.legs.size(); ++i)
+        if (route.slowGoals >> i & 1u)
+            out << ' ' << i + 1;
+    out << "\n# (those legs end only with the ball slower than " << PersonGoalSpeed << " m/s)\n";
+    int start = 0;
+    for (std::size_t i = 0; i < route.legs.size(); ++i) {
+        const PersonLeg& leg = route.legs[i];
+        out << "# leg " << i + 1 << ", " << goals.goals[i].what << ": frames " << start << " to "
+            << start + leg.frames - 1 << '\n';
+        for (const LegEvent& e : leg.events)
+            out << start + e.at << (e.press ? " press " : " release ") << harness::keyName(e.key)
+                << '\n';
+        start += leg.frames;
+    }
+    out << start - 1 << " end\n";
+}
+
+// --- Runs ------------------------------------------------------------------------------------
+
+PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+                       const PersonModel& model, std::uint64_t seed, std::uint64_t run) {
+    return playAsPerson(driver, route, legs, model, seed, run, {});
+}
+
+PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+                       const PersonModel& model, std::uint64_t seed, std::uint64_t run,
+                       const std::function<void(int, int, HeldKeys)>& afterFrame) {
+    static const FrameTimes frameTimes;
+    std::seed_seq seeds{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                        static_cast<std::uint32_t>(run), static_cast<std::uint32_t>(run >> 32)};
+    std::mt19937_64 random(seeds);
+    const Route& goals = routeOf(route.level);
+    legs =
+        std::min({legs, static_cast<int>(route.legs.size()), static_cast<int>(goals.goals.size())});
+
+    startLevel(driver, route.level);
+    Game& game = driver.game();
+    const int keysAtStart = keysLeft(game);
+    releaseAll(driver);
+    std::vector<Scheduled> pending;
+    HeldKeys held;
+    int frame = 0;
+    int order = 0;
+    PersonRun result;
+    for (int leg = 0; leg < legs; ++leg) {
+        const PersonLeg& events = route.legs[static_cast<std::size_t>(leg)];
+        const Goal& goal = goals.goals[static_cast<std::size_t>(leg)];
+        const bool exact = leg < model.exactBefore;
+        PersonModel legModel = model;
+        if (exact)
+            legModel.mistake = 0;
+        for (const Scheduled& s : personTimes(events, frame, order, legModel, random))
+            pending.push_back(s);
+        order += static_cast<int>(events.events.size());
+        std::sort(pending.begin(), pending.end(), [](const Scheduled& a, const Scheduled& b) {
+            return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
+        });
+        const int legStartFrame = frame;
+        const int limit = (events.frames > 0 ? events.frames : goal.frames) + model.slack;
+        bool reached = false;
+        for (int f = 0; f < limit && !reached; ++f, ++frame) {
+            std::size_t fed = 0;
+            for (; fed < pending.size() && pending[fed].frame <= frame; ++fed) {
+                const Scheduled& s = pending[fed];
+                s.press ? driver.pressKey(s.key) : driver.releaseKey(s.key);
+                bool& down = s.key == sf::Keyboard::A   ? held.left
+                             : s.key == sf::Keyboard::D ? held.right
+                                                        : held.jump;
+                down = s.press;
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<long>(fed));
+            driver.frame(model.realFrameTimes && !exact ? frameTimes.draw(random)
+                                                        : FrameDriver::DefaultStep);
+            if (afterFrame)
+                afterFrame(frame, leg, held);
+
+            if (harness::restartPending(game)) {
+                result.died = 1;
+                result.lastLegFrames = frame + 1 - legStartFrame;
+                return result;
+            }
+            reached = reachedGoal(game, goal, keysAtStart);
+        }
+        result.lastLegFrames = frame - legStartFrame;
+        if (!reached)
+            return result;
+        ++result.legsDone;
+    }
+    return result;
+}
+
+LegRates ratesOf(const std::vector<PersonRun>& runs, int legs) {
+    LegRates rates;
+    rates.runs = static_cast<int>(runs.size());
+    rates.tried.assign(static_cast<std::size_t>(legs), 0);
+    rates.reached.assign(static_cast<std::size_t>(legs), 0);
+    for (const PersonRun& r : runs)
+        for (int leg = 0; leg < legs && leg <= r.legsDone; ++leg) {
+            ++rates.tried[static_cast<std::size_t>(leg)];
+            if (leg < r.legsDone)
+                ++rates.reached[static_cast<std::size_t>(leg)];
+        }
+    return rates;
+}
+
+// --- Worker processes ------------------------------------------------------------------------
+// A job is the route, the model and the runs to play, as plain 32-bit numbers; an answer is one
+// PersonRun per run.
+
+namespace {
+
+void put(std::vector<std::int32_t>& out, std::int64_t value) {
+    out.push_back(static_cast<std::int32_t>(value));
+}
+
+std::vector<std::int32_t> encodeJob(const PersonJob& job) {
+    std::vector<std::int32_t> words;
+    put(words, 0); // the length, filled in below
+    for (const std::int64_t v :
+         {std::int64_t{job.route.level}, std::int64_t{job.route.slowGoals}, std::int64_t{job.legs},
+          std::int64_t{job.model.mistake}, std::int64_t{job.model.realFrameTimes},
+          std::int64_t{job.model.tapFrames}, std::int64_t{job.model.slack},
+          std::int64_t{job.model.exactBefore}, static_cast<std::int64_t>(job.seed & 0xffffffffu),
+          static_cast<std::int64_t>(job.seed >> 32),
+          static_cast<std::int64_t>(job.route.legs.size())})
+        put(words, v);
+    for (const PersonLeg& leg : job.route.legs) {
+        put(words, leg.frames);
+        put(words, static_cast<std::int64_t>(leg.events.size()));
+        for (const LegEvent& e : leg.events) {
+            put(words, e.at);
+            put(words, e.press);
+            put(words, e.key);
+        }
+    }
+    put(words, static_cast<std::int64_t>(job.runs.size()));
+    for (const int r : job.runs)
+        put(words, r);
+    words[0] = static_cast<std::int32_t>(words.size());
+    return words;
+}
+
+PersonJob decodeJob(const std::vector<std::int32_t>& words) {
+    std::size_t i = 1;
+    const auto next = [&] { return words.at(i++); };
+    PersonJob job;
+    job.route.level = next();
+    job.route.slowGoals = static_cast<std::uint32_t>(next());
+    job.legs = next();
+    job.model.mistake = next();
+    job.model.realFrameTimes = next() != 0;
+    job.model.tapFrames = next();
+    job.model.slack = next();
+    job.model.exactBefore = next();
+    const auto low = static_cast<std::uint32_t>(next());
+    const auto high = static_cast<std::uint32_t>(next());
+    job.seed = (std::uint64_t{high} << 32) | low;
+    const int legCount = next();
+    for (int l = 0; l < legCount; ++l) {
+        PersonLeg leg;
+        leg.frames = next();
+        const int events = next();
+        for (int e = 0; e < events; ++e) {
+            const int at = next();
+            const bool press = next() != 0;
+            const auto key = static_cast<sf::Keyboard::Key>(next());
+            leg.events.push_back({at, press, key});
+        }
+        job.route.legs.push_back(std::move(leg));
+    }
+    const int runs = next();
+    for (int r = 0; r < runs; ++r)
+        job.runs.push_back(next());
+    return job;
+}
+
+std::vector<PersonRun> playJob(FrameDriver& driver, const PersonJob& job) {
+    std::vector<PersonRun> runs;
+    for (const int r : job.runs)
+        runs.push_back(playAsPerson(driver, job.route, job.legs, job.model, job.seed,
+                                    static_cast<std::uint64_t>(r)));
+    return runs;
+}
+
+#ifndef _WIN32
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void serve(int in, int out) {
+    FrameDriver driver;
+    // Runs are never looked at: undrawn frames change nothing in the game.
+    driver.setPresenting(false);
+    for (;;) {
+        std::int32_t length = 0;
+        if (!readAll(in, &length, sizeof length) || length < 1)
+            std::_Exit(0);
+        std::vector<std::int32_t> words(static_cast<std::size_t>(length));
+        words[0] = length;
+        if (!readAll(in, words.data() + 1, (words.size() - 1) * sizeof(std::int32_t)))
+            std::_Exit(0);
+        const std::vector<PersonRun> runs = playJob(driver, decodeJob(words));
+        if (!writeAll(out, runs.data(), runs.size() * sizeof(PersonRun)))
+            std::_Exit(1);
+    }
+}
+#endif
+
+} // namespace
+
+PersonPool::PersonPool(int count) {
+#ifndef _WIN32
+    if (count > 0)
+        std::signal(SIGPIPE, SIG_IGN);
+    for (int i = 0; i < count; ++i) {
+        int toWorker[2], fromWorker[2];
+        if (::pipe(toWorker) != 0 || ::pipe(fromWorker) != 0)
+            throw std::runtime_error("Cannot make the pipes of a person worker.");
+        const int pid = ::fork();
+        if (pid < 0)
+            throw std::runtime_error("Cannot start a person worker.");
+        if (pid == 0) {
+            ::close(toWorker[1]);
+            ::close(fromWorker[0]);
+            for (const Worker& w : workers) {
+                ::close(w.toWorker);
+                ::close(w.fromWorker);
+            }
+            try {
+                serve(toWorker[0], fromWorker[1]);
+            } catch (...) {
+                std::_Exit(1);
+            }
+        }
+        ::close(toWorker[0]);
+        ::close(fromWorker[1]);
+        workers.push_back({pid, toWorker[1], fromWorker[0]});
+    }
+#else
+    (void)count;
+#endif
+}
+
+PersonPool::~PersonPool() {
+#ifndef _WIN32
+    for (const Worker& w : workers) {
+        ::close(w.toWorker);
+        ::close(w.fromWorker);
+    }
+    for (const Worker& w : workers)
+        ::waitpid(w.pid, nullptr, 0);
+#endif
+}
+
+FrameDriver& PersonPool::localDriver() {
+    if (!local) {
+        local = std::make_unique<FrameDriver>();
+        local->setPresenting(false);
+    }
+    return *local;
+}
+
+std::vector<std::vector<PersonRun>> PersonPool::play(const std::vector<PersonJob>& jobs) {
+    std::vector<std::vector<PersonRun>> results;
+    if (workers.empty()) {
+        for (const PersonJob& job : jobs)
+            results.push_back(playJob(localDriver(), job));
+        return results;
+    }
+#ifndef _WIN32
+    results.resize(jobs.size());
+    // In rounds of one job per worker: a worker's answers never wait on a full pipe.
+    const std::size_t n = workers.size();
+    for (std::size_t first = 0; first < jobs.size(); first += n) {
+        const std::size_t last = std::min(jobs.size(), first + n);
+        for (std::size_t j = first; j < last; ++j) {
+            const std::vector<std::int32_t> words = encodeJob(jobs[j]);
+            if (!writeAll(workers[j - first].toWorker, words.data(),
+                          words.size() * sizeof(std::int32_t)))
+                throw std::runtime_error("A person worker stopped answering.");
+        }
+        for (std::size_t j = first; j < last; ++j) {
+            results[j].resize(jobs[j].runs.size());
+            if (!results[j].empty() && !readAll(workers[j - first].fromWorker, results[j].data(),
+                                                results[j].size() * sizeof(PersonRun)))
+                throw std::runtime_error("A person worker stopped answering.");
+        }
+    }
+#endif
+    return results;
+}
+
+LegRates PersonPool::rates(const PersonRoute& route, int legs, const PersonModel& model,
+                           std::uint64_t seed, int runs) {
+    // One job per worker, even shares.
+    const int n = size();
+    std::vector<PersonJob> jobs;
+    for (int w = 0, from = 0; w < n; ++w) {
+        const int share = runs / n + (w < runs % n ? 1 : 0);
+        PersonJob job{route, legs, model, seed, {}};
+        for (int r = from; r < from + share; ++r)
+            job.runs.push_back(r);
+        from += share;
+        jobs.push_back(std::move(job));
+    }
+    std::vector<PersonRun> all;
+    for (const auto& part : play(jobs))
+        all.insert(all.end(), part.begin(), part.end());
+    return ratesOf(all, legs);
+}
+
+} // namespace gx::autoplay
