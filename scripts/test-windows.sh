@@ -19,7 +19,7 @@
 #   replay_test's tool cases     run the tools through popen and a POSIX shell
 # window_e2e and level_e2e run here with zorvane.exe of build-windows/ under wine as the game,
 # textures_e2e with the one of the unpacked zip, started in its bin/; the soak and the autopilot
-# play the Windows replays (tests/replays/windows).
+# play the committed replays (tests/replays), as on Linux.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -174,8 +174,7 @@ cd "$unpacked/bin" && exec wine ./zorvane.exe
 EOF
 chmod +x "$unpacked_game"
 run_program textures_e2e "$root/tests/e2e/textures_e2e.sh" "$unpacked_game" "$probe"
-run_program soak wine ./zorvane-soak.exe --frames 4000 --seed 1 \
-    --replays ../tests/replays/windows
+run_program soak wine ./zorvane-soak.exe --frames 4000 --seed 1
 run_program autoplay wine ./zorvane-autoplay.exe
 
 if ((${#failures[@]} > 0)); then

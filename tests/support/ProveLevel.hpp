@@ -9,6 +9,7 @@
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
 #include "harness/Replay.hpp"
+#include "support/TestsFolder.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -17,12 +18,10 @@
 
 namespace gx::test {
 
-/// The committed replay of a level for this system (tests/replays/level<N>.txt, on Windows
-/// tests/replays/windows/level<N>.txt).
+/// The committed replay of a level (tests/replays/level<N>.txt).
 inline harness::Replay committedReplay(int level) {
-    return harness::readReplayFile(harness::replayFileOf(
-        std::filesystem::path(__FILE__).parent_path().parent_path() / harness::ReplayFolder,
-        level));
+    return harness::readReplayFile(
+        harness::replayFileOf(testsFolder() / harness::ReplayFolder, level));
 }
 
 /// The search the proof falls back to: two workers, as many as the smallest machine the suite
@@ -32,12 +31,7 @@ inline harness::Replay committedReplay(int level) {
 inline constexpr int FallbackWorkers = 2;
 inline autoplay::SearchBudget fallbackBudget() {
     autoplay::SearchBudget budget;
-#ifdef _WIN32
-    // At 1/59.9 s the Windows build's search gets stuck in Level 2 with seed 2, not with seed 3.
-    budget.seed = 3;
-#else
     budget.seed = 2;
-#endif
     budget.trialsPerLeg = 1000;
     return budget;
 }
