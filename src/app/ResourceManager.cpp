@@ -6,7 +6,8 @@
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#include <cstdio>
+#include <SFML/System/Err.hpp>
+
 #include <filesystem>
 
 namespace gx {
@@ -41,7 +42,7 @@ std::string ResourceManager::textureFolder() {
     // used even when a file in it is broken or missing: that file gives an empty texture, as ever.
     for (const std::string& folder : textureFolders) {
         std::error_code error;
-        if (std::filesystem::is_directory(folder, error))
+        if (std::filesystem::is_directory(pathFromUtf8(folder), error))
             return folder;
     }
     if (!reportedNoFolder) {
@@ -52,7 +53,7 @@ std::string ResourceManager::textureFolder() {
             "\"" + textureFolders.front() + "\" (from the working directory \"" + here + "\")";
         for (std::size_t i = 1; i < textureFolders.size(); ++i)
             tried += (i + 1 < textureFolders.size() ? ", \"" : " or \"") + textureFolders[i] + "\"";
-        std::fprintf(stderr, "KPLX Zorvane plays without textures: no folder %s\n", tried.c_str());
+        tellPlayer("KPLX Zorvane plays without textures: no folder " + tried);
     }
     return textureFolders.front();
 }
@@ -66,7 +67,17 @@ sf::Texture* ResourceManager::getTexture(std::string name) {
     ++textureLoads;
     // A failed load is cached too: the game goes on drawing without the image, and the file
     // is not tried again every time an object asks for it.
+#ifdef _WIN32
+    // SFML 2 opens the file by a narrow name, which Windows reads in the ANSI code page: a
+    // folder with a letter outside it would not open. The bytes are read by the wide name.
+    const std::string file = textureFolder() + name;
+    if (const auto bytes = readWholeFile(pathFromUtf8(file)))
+        texture->loadFromMemory(bytes->data(), bytes->size(), sf::IntRect(0, 0, 0, 0));
+    else
+        sf::err() << "Failed to load image \"" << file << "\". Reason: Unable to open file\n";
+#else
     texture->loadFromFile(textureFolder() + name, sf::IntRect(0, 0, 0, 0));
+#endif
     sf::Texture* result = texture.get();
     textures.emplace(std::move(name), std::move(texture));
     return result;

@@ -1,4 +1,5 @@
 #include "harness/DisplayConnection.hpp"
+#include "support/MessageBoxes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    gx::test::keepMessageBoxesInTheLog();
     // Held for the whole run, so the virtual display never resets under a test's window.
     const gx::DisplayConnection display;
     // Without a display SFML aborts on the first window or texture, which no test can catch.
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
                              "starts a virtual one.\n");
         return 1;
     }
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    gx::test::takeMessageBoxes();
+    return status;
 }
