@@ -49,7 +49,8 @@ on_display ctest --output-on-failure -j"$jobs" || status=$?
 # (ZORVANE_SANITIZE=ON). It lives in build-asan/, beside build/, so its tests find ../Assets too;
 # CTest hands every test the sanitizer options and the graphics-driver suppressions.
 cd ..
-if [[ ! -f build-asan/CMakeCache.txt ]]; then
+# As in scripts/setup.sh: only a configure that succeeded leaves a Makefile.
+if [[ ! -f build-asan/Makefile ]]; then
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON
 fi
 if [[ -n ${ZORVANE_WERROR:-} ]]; then

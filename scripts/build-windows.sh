@@ -198,7 +198,7 @@ sed -i -e 's/OpenGL32/opengl32/g' -e 's/"openal32")/"openal32" "OpenAL32")/' \
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
 # ---- The game ---------------------------------------------------------------------------------
-if [[ ! -f $out/CMakeCache.txt ]]; then
+if [[ ! -f $out/Makefile ]]; then
     cmake -S "$root" -B "$out" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DZORVANE_WINDOWS_PREFIX="$prefix" \

@@ -6,6 +6,7 @@
 #include "support/MessageBoxes.hpp"
 #include "support/SfmlPrinters.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TextureFolder.hpp"
 
 #include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(Platform, TexturesLoadFromFoldersNamedBeyondAscii) {
         "\u0414\u043c\u0438\u0442\u0440\u0438\u0439/\u0418\u0433\u0440\u044b",
         "\u30b2\u30fc\u30e0"};
     const fs::path root = test::makeTempFolder("zorvane-platform-");
-    const fs::path textures = fs::absolute(fs::path(ResourceManager::TextureFolder));
+    const fs::path textures = fs::absolute(fs::path(test::textureFolder()));
     for (const char* place : places) {
         SCOPED_TRACE(place);
         const fs::path folder =

@@ -39,12 +39,12 @@ void tellPlayer(const std::string& line);
 void useProgramIcon(sf::WindowHandle window);
 
 /// Why the game's window could not be shown on this display, as one line for the user naming the
-/// display tried; nothing when it can. On X11 it opens the display named by DISPLAY, picks the
-/// visual SFML would pick for the game's window and, with X errors caught, creates a small window
-/// and an OpenGL context on it: what SFML does unchecked, aborting or crashing when it fails.
-/// It reaches Xlib and GLX through the libraries SFML has loaded, so the game links neither.
-/// On Windows it makes an OpenGL context on a hidden window, as SFML does, and says when the
-/// system gives none.
+/// display tried; nothing when it can. On X11 it opens the display named by DISPLAY, asks it for
+/// a double-buffered visual of 8 bits per colour and, with X errors caught, creates a small window
+/// of that visual and a direct OpenGL context on it: what SFML does unchecked, aborting or
+/// crashing when it fails. It loads Xlib and GLX at run time, so the game links neither; where
+/// they are not installed it gives nothing. On Windows it makes an OpenGL context on a hidden
+/// window, as SFML does, and says when the system gives none.
 std::optional<std::string> displayProblem();
 
 } // namespace gx

@@ -1,5 +1,7 @@
 #include "harness/DisplayConnection.hpp"
+#include "harness/FrameDriver.hpp"
 #include "support/MessageBoxes.hpp"
+#include "support/TextureFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
                              "starts a virtual one.\n");
         return 1;
     }
+    // Every game of the tests reads the textures CTest names, from any build folder.
+    gx::FrameDriver::setTextureFolder(gx::test::textureFolder());
     const int status = RUN_ALL_TESTS();
     gx::test::takeMessageBoxes();
     return status;
