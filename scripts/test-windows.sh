@@ -167,6 +167,7 @@ EOF
 chmod +x "$game"
 run_program window_e2e "$root/tests/e2e/window_e2e.sh" "$game" "$probe"
 run_program level_e2e "$root/tests/e2e/level_e2e.sh" "$game" "$probe"
+run_program window_icon_e2e "$root/tests/windows/window_icon_e2e.sh" "$game" "$probe"
 
 # The textures as a player gets them: the zip unpacked (one folder), the game started in its bin/.
 zip=$(ls "$root"/dist/kplx-zorvane-*-windows-x64.zip)

@@ -5,11 +5,10 @@
 //   zorvane-xprobe close TITLE                   asks the window to close (WM_DELETE_WINDOW)
 //   zorvane-xprobe shot TITLE FILE.png           saves the window's pixels
 //   zorvane-xprobe key TITLE down|up KEYNAME     sends a key event (X keysym name: a, Left, F1)
-//   zorvane-xprobe icon TITLE                    prints "SIZE RED BLUE CLEAR" of the largest
-//                                                icon the window gives its title bar
-//                                                (_NET_WM_ICON): its side in pixels and how many
-//                                                of its pixels are opaque red, opaque blue, and
-//                                                fully transparent
+//   zorvane-xprobe icon TITLE                    prints "SIZE RED CLEAR" of the largest icon the
+//                                                window gives its title bar (_NET_WM_ICON): its
+//                                                side in pixels and how many of its pixels are
+//                                                opaque red and fully transparent
 //   zorvane-xprobe pixel FILE.png X Y [X Y ...]  prints "R G B" (0 to 255) of each pixel of a
 //                                                picture, one line each; needs no display
 //   zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1  prints "PIXELS SHADES": how many pixels
@@ -187,13 +186,12 @@ int icon(Display* display, Window window) {
         }
         at += 2 + width * height;
     }
-    int red = 0, blue = 0, clear = 0;
+    int red = 0, clear = 0;
     for (unsigned long i = 0; i < best * best; ++i) {
         const unsigned long pixel = items[bestAt + i];
         const unsigned alpha = (pixel >> 24) & 0xff, r = (pixel >> 16) & 0xff,
                        g = (pixel >> 8) & 0xff, b = pixel & 0xff;
         red += alpha == 255 && r >= 200 && g <= 40 && b <= 40;
-        blue += alpha == 255 && b >= 200 && r <= 40 && g <= 40;
         clear += alpha == 0;
     }
     XFree(data);
@@ -201,7 +199,7 @@ int icon(Display* display, Window window) {
         std::fprintf(stderr, "zorvane-xprobe: the window's icon holds no picture\n");
         return Failed;
     }
-    std::printf("%lu %d %d %d\n", best, red, blue, clear);
+    std::printf("%lu %d %d\n", best, red, clear);
     return Done;
 }
 
