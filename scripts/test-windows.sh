@@ -176,7 +176,8 @@ unpacked=$out/unpacked
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
-run_program zip_layout test "$(ls -A "$unpacked")" = "$folder"
+run_program zip_layout bash -c '[[ $1 == "$2" ]] && echo "one folder at the top: $2"' - \
+    "$(ls -A "$unpacked")" "$folder"
 unpacked_game=$linux/unpacked-zorvane-under-wine
 cat >"$unpacked_game" <<EOF
 #!/bin/sh
