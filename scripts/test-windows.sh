@@ -3,7 +3,7 @@
 # with Mesa's software OpenGL): every cross-built test binary, the soak, the real zorvane.exe
 # looked at from outside (also unpacked under folders named beyond ASCII, and installed by the
 # installer), the message boxes it would show, its resources, and the autopilot through both
-# levels. It runs on the Debian release it is started on (12 with wine 8, 13 with wine 10): each
+# levels, recording its replays again byte for byte. It runs on the Debian release it is started on (12 with wine 8, 13 with wine 10): each
 # release gets a wine prefix and a probe of its own in build-windows/.
 #
 # A test binary counts as passed only when it exits with 0 and gtest printed its
@@ -220,7 +220,19 @@ setup=$(ls "$root"/dist/kplx-zorvane-*-windows-x64-setup.exe)
 run_program installer_e2e "$root/tests/windows/installer_e2e.sh" "$setup" "$probe"
 
 run_program soak wine ./zorvane-soak.exe --frames 4000 --seed 1
-run_program autoplay wine ./zorvane-autoplay.exe
+# The autopilot plays the committed replays, the same as on Linux, and records what it played:
+# frame for frame the same files, byte for byte, or the simulation differs between the systems.
+replayed=$logs/replayed
+mkdir -p "$replayed"
+same_replays() {
+    wine ./zorvane-autoplay.exe --record "$(winepath -w "$replayed")\\level{level}.txt" || return
+    local level
+    for level in 1 2; do
+        cmp "$replayed/level$level.txt" "$root/tests/replays/level$level.txt" || return
+    done
+    echo "both levels' replays recorded again byte for byte"
+}
+run_program autoplay same_replays
 
 if ((${#failures[@]} > 0)); then
     echo "Failed under wine: ${failures[*]}"
