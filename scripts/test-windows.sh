@@ -3,8 +3,9 @@
 # with Mesa's software OpenGL): every cross-built test binary, the soak, the real zorvane.exe
 # looked at from outside (also unpacked under folders named beyond ASCII, and installed by the
 # installer), the message boxes it would show, its resources, and the autopilot through both
-# levels, recording its replays again byte for byte. It runs on the Debian release it is started on (12 with wine 8, 13 with wine 10): each
-# release gets a wine prefix and a probe of its own in build-windows/.
+# levels, recording its replays again byte for byte. It runs on the Debian release it is started
+# on (12 with wine 8, 13 with wine 10): each release gets a wine prefix and a probe of its own in
+# build-windows/.
 #
 # A test binary counts as passed only when it exits with 0 and gtest printed its
 # "[  PASSED  ]" line: under wine a test process has been seen to stop part-way with status 0.
