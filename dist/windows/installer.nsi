@@ -10,7 +10,6 @@ Unicode true
 ; The game is a 64-bit program: a 64-bit installer sees the 64-bit Program Files and registry.
 Target amd64-unicode
 SetCompressor /SOLID lzma
-RequestExecutionLevel user
 
 !define NAME "KPLX Zorvane"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KPLX Zorvane"
@@ -26,6 +25,7 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "Copyright 2026 the KPLX Zorvane developers"
 
+; An administrator is asked to elevate (for Program Files); anyone else installs for themselves.
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
