@@ -25,8 +25,15 @@ ResourceManager::~ResourceManager() = default;
 std::vector<std::string> ResourceManager::defaultTextureFolders() {
     std::vector<std::string> folders{TextureFolder};
     const std::filesystem::path executable = executableFolder();
+#ifdef _WIN32
+    // The zip and the installer both keep Assets\ beside bin\: Windows has no installation tree
+    // of the Linux kind, and a player told where textures were looked for should not read of one.
+    const std::string besides[] = {TextureFolder};
+#else
+    const std::string besides[] = {TextureFolder, InstalledTextureFolder};
+#endif
     if (!executable.empty())
-        for (const std::string& beside : {TextureFolder, InstalledTextureFolder})
+        for (const std::string& beside : besides)
             folders.push_back((executable / beside).lexically_normal().string());
     return folders;
 }

@@ -52,6 +52,12 @@ wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "no textures: the game exited with status $status"
 same_line "no textures" "KPLX Zorvane plays without textures: no folder "
+# The folders a Windows player is told of: the working directory's and the one beside bin\.
+told=$(cat "$box")
+alone=$(winepath -w "$work/alone")
+[[ $told == *"\"$alone\\Assets\\Textures\\\""* ]] ||
+    fail "no textures: the box does not name $alone\\Assets\\Textures\\: $told"
+[[ $told != *share* ]] || fail "no textures: the box names a Linux installation folder: $told"
 
 # ---- No OpenGL ------------------------------------------------------------------------------
 rm -f "$box"
