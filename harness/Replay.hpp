@@ -35,15 +35,10 @@ class FrameDriver;
 
 namespace gx::harness {
 
-/// Where this system's committed replays lie under tests/. A replay only holds on the build it
-/// was found on: Windows' maths library rounds sinf and cosf differently from glibc's, Box2D
-/// calls them in every step, and the Linux replays drift off the route there. The Windows build
-/// has replays of its own, found by its own search.
-#ifdef _WIN32
-inline constexpr const char* ReplayFolder = "replays/windows";
-#else
+/// Where the committed replays lie under tests/. The Linux and the Windows build play the same
+/// ones frame for frame: nothing the simulation computes goes through maths functions whose
+/// results differ between their C libraries.
 inline constexpr const char* ReplayFolder = "replays";
-#endif
 
 /// The keys the autopilot plays with: the default bindings of MoveLeft, MoveRight and Jump.
 struct PlayKey {

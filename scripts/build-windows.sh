@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the game, its tools and its tests for 64-bit Windows on Debian 12, and packs
-# dist/kplx-zorvane-<version>-windows-x64.zip for players.
+# Cross-builds the game, its tools and its tests for 64-bit Windows on Debian 12, and packs for
+# players dist/kplx-zorvane-<version>-windows-x64.zip (one folder, kplx-zorvane-<version>/) and
+# the installer dist/kplx-zorvane-<version>-windows-x64-setup.exe (NSIS).
 #
 # Everything comes from Debian: the mingw-w64 toolchain and wine are packages; Debian ships no
 # Windows builds of SFML and its libraries, so those are built from Debian's source packages
@@ -34,6 +35,7 @@ packages=(
     cmake make dpkg-dev xz-utils
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     googletest libopenal-dev
+    icoutils nsis
     wine wine64 xvfb xauth x11-utils
 )
 "$root/scripts/install-packages.sh" "${packages[@]}"
@@ -185,30 +187,50 @@ cmake --build "$out" -j"$jobs"
 # The programs run from build-windows/ and load OpenAL from beside them.
 cp "$prefix/bin/OpenAL32.dll" "$out/"
 
-# ---- The zip ----------------------------------------------------------------------------------
+# ---- The zip and the installer ----------------------------------------------------------------
 version=$(sed -n 's/^ *project(KplxZorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 if [[ -z $version ]]; then
     echo "no version found in the project() line of CMakeLists.txt" >&2
     exit 1
 fi
 name=kplx-zorvane-$version-windows-x64
-# The zip holds bin/, Assets/ and README.txt at its top: started in bin/, the game finds its
-# pictures at ../Assets/Textures/.
-stage=$out/dist
+folder=kplx-zorvane-$version
+# The zip holds one folder, kplx-zorvane-<version>/, with bin/, Assets/ and README.txt: started
+# from anywhere, the game finds its pictures in Assets\Textures\ beside its bin\.
+stage=$out/package
+top=$stage/$folder
 rm -rf "$stage"
-mkdir -p "$stage/bin" "$stage/Assets/Textures" "$root/dist"
-x86_64-w64-mingw32-strip -o "$stage/bin/zorvane.exe" "$out/zorvane.exe"
-x86_64-w64-mingw32-strip -o "$stage/bin/OpenAL32.dll" "$out/OpenAL32.dll"
-cp "$root"/Assets/Textures/*.png "$stage/Assets/Textures/"
+mkdir -p "$top/bin" "$top/Assets/Textures" "$root/dist"
+x86_64-w64-mingw32-strip -o "$top/bin/zorvane.exe" "$out/zorvane.exe"
+x86_64-w64-mingw32-strip -o "$top/bin/OpenAL32.dll" "$out/OpenAL32.dll"
+cp "$root"/Assets/Textures/*.png "$top/Assets/Textures/"
 openal=$(cat "$openal_kind")
 # Windows line ends, so that Notepad shows the lines.
-sed 's/$/\r/' >"$stage/README.txt" <<EOF
+sed 's/$/\r/' >"$top/README.txt" <<EOF
 KPLX Zorvane $version for Windows (64-bit)
 
-Unpack the whole zip and start bin\\zorvane.exe (double-click it). The game reads its
-pictures from Assets\\Textures, beside the bin folder: keep the two folders together.
+Installing
+  With the installer, $name-setup.exe: start it and choose
+  whether to install for everyone on the computer (into Program Files; Windows asks for
+  administrator rights) or for yourself only (into your own programs folder, no
+  administrator rights needed). It adds KPLX Zorvane to the Start menu.
+  Silently: $name-setup.exe /S /AllUsers (or /S /CurrentUser).
 
-Roll the red ball to the chequered exit flag. Keys open the doors of their colour.
+  Or with the zip: "Extract All..." gives the folder $folder, with bin,
+  Assets and this file in it, wherever you put it. Keep them together: the game reads its
+  pictures from Assets\\Textures, beside the bin folder.
+
+Starting
+  Installed: KPLX Zorvane in the Start menu. From the zip: double-click bin\\zorvane.exe
+  (or a shortcut to it, whatever its "Start in" folder).
+
+Removing
+  Installed: Settings, Apps (or Control Panel, Programs and Features), KPLX Zorvane,
+  Uninstall. It removes everything the installer put there. From the zip: delete the
+  folder $folder. The game writes no other files and no settings.
+
+Playing
+  Roll the red ball to the chequered exit flag. Keys open the doors of their colour.
 
   Move left            A, Left
   Move right           D, Right
@@ -216,10 +238,53 @@ Roll the red ball to the chequered exit flag. Keys open the doors of their colou
   Restart the level    R, F10, middle mouse button
   Physics overlay      F1 (F2 to F6 choose what it shows)
 
-Close the window to end the game.
+  Close the window to end the game.
+
+When something is wrong the game says so in a message box: when it finds no pictures (it
+then plays with plain shapes), or when Windows gives it no OpenGL (install or update the
+graphics driver).
 
 Sound: OpenAL32.dll in bin is $openal. The game plays no sound.
 EOF
 rm -f "$root/dist/$name.zip"
-(cd "$stage" && cmake -E tar cf "$root/dist/$name.zip" --format=zip bin Assets README.txt)
+(cd "$stage" && cmake -E tar cf "$root/dist/$name.zip" --format=zip "$folder")
 echo "Packed dist/$name.zip (OpenAL: $openal)"
+
+# The installer installs the zip's files, each named in files.nsh, and its uninstaller deletes
+# those names (unfiles.nsh): nothing else in the folder the player chose is touched.
+nsis=$out/installer
+rm -rf "$nsis"
+mkdir -p "$nsis"
+# windows_name ./bin/zorvane.exe prints \bin\zorvane.exe
+windows_name() {
+    local relative=${1#.}
+    echo "${relative//\//\\}"
+}
+(
+    cd "$top"
+    find . -type d | sort | while read -r dir; do
+        echo "SetOutPath \"\$INSTDIR$(windows_name "$dir")\""
+        find "$dir" -maxdepth 1 -type f | sort | while read -r file; do
+            echo "File \"$top/${file#./}\""
+        done
+    done
+) >"$nsis/files.nsh"
+(
+    cd "$top"
+    find . -type f | sort | while read -r file; do
+        echo "Delete \"\$INSTDIR$(windows_name "$file")\""
+    done
+    find . -mindepth 1 -type d | sort -r | while read -r dir; do
+        echo "RMDir \"\$INSTDIR$(windows_name "$dir")\""
+    done
+) >"$nsis/unfiles.nsh"
+setup=$root/dist/$name-setup.exe
+rm -f "$setup"
+if ! makensis -V2 -DVERSION="$version" -DFILES="$nsis" -DOUTFILE="$setup" \
+    -DICON="$out/dist/windows/kplx-zorvane.ico" -DSIZE_KB="$(du -sk "$top" | cut -f1)" \
+    "$root/dist/windows/installer.nsi" >"$nsis/makensis.log" 2>&1; then
+    cat "$nsis/makensis.log" >&2
+    echo "Building the installer failed" >&2
+    exit 1
+fi
+echo "Built the installer dist/$name-setup.exe"

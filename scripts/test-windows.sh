@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs the Windows build (scripts/build-windows.sh) under wine on a virtual X display (Xvfb,
 # with Mesa's software OpenGL): every cross-built test binary, the soak, the real zorvane.exe
-# looked at from outside, and the autopilot through both levels.
+# looked at from outside (also unpacked under folders named beyond ASCII, and installed by the
+# installer), the message boxes it would show, its resources, and the autopilot through both
+# levels, recording its replays again byte for byte. It runs on the Debian release it is started
+# on (12 with wine 8, 13 with wine 10): each release gets a wine prefix and a probe of its own in
+# build-windows/.
 #
 # A test binary counts as passed only when it exits with 0 and gtest printed its
 # "[  PASSED  ]" line: under wine a test process has been seen to stop part-way with status 0.
@@ -19,7 +23,7 @@
 #   replay_test's tool cases     run the tools through popen and a POSIX shell
 # window_e2e and level_e2e run here with zorvane.exe of build-windows/ under wine as the game,
 # textures_e2e with the one of the unpacked zip, started in its bin/; the soak and the autopilot
-# play the Windows replays (tests/replays/windows).
+# play the committed replays (tests/replays), as on Linux.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -32,26 +36,29 @@ if [[ ! -f $out/zorvane.exe ]]; then
 fi
 
 # ---- Packages for the Linux side: Xvfb, and the probe that looks at windows from outside -----
-packages=(g++ libx11-dev libsfml-dev xvfb xauth x11-utils wine wine64)
+packages=(g++ libx11-dev libsfml-dev xvfb xauth x11-utils wine wine64 icoutils binutils)
 "$root/scripts/install-packages.sh" "${packages[@]}"
 
 # The end-to-end scripts' probe, a Linux program: it finds wine's window on the display like any
 # other. Built on its own, so that this script needs no Linux build of the game.
-probe=$out/linux/zorvane-xprobe
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
+linux=$out/linux-$release
+probe=$linux/zorvane-xprobe
 # It reads and writes pictures through the game's SFML seam.
 compat=$root/src/app/SfmlCompat
 if [[ ! -x $probe || $root/tests/e2e/xprobe.cpp -nt $probe || $compat.cpp -nt $probe ||
     $compat.hpp -nt $probe ]]; then
-    mkdir -p "$out/linux"
+    mkdir -p "$linux"
     g++ -std=c++20 -O2 -Wall -Wextra -I"$root/src" -o "$probe" "$root/tests/e2e/xprobe.cpp" \
         "$compat.cpp" -lsfml-graphics -lsfml-window -lsfml-system -lX11
 fi
 
 # ---- The virtual display and wine -------------------------------------------------------------
-export WINEPREFIX=$out/wine
+export WINEPREFIX=$out/wine-$release
 export WINEDEBUG=-all
-# No .NET or HTML engine: nothing here needs them, and wine would offer to install them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# No .NET or HTML engine: nothing here needs them, and wine would offer to install them. No menu
+# builder: it would copy the installer's Start-menu entry into this machine's own menus.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
 xvfb_pid=
 stop_all() {
@@ -107,7 +114,7 @@ fi
 wineserver -p
 
 cd "$out"
-logs=$out/test-logs
+logs=$out/test-logs-$release
 rm -rf "$logs"
 mkdir -p "$logs"
 failures=()
@@ -156,7 +163,7 @@ done
 
 echo "== The game and its tools under wine"
 # The game as the end-to-end scripts start it: zorvane.exe under wine, from build-windows/.
-game=$out/linux/zorvane-under-wine
+game=$linux/zorvane-under-wine
 cat >"$game" <<EOF
 #!/bin/sh
 exec wine "$out/zorvane.exe"
@@ -164,22 +171,72 @@ EOF
 chmod +x "$game"
 run_program window_e2e "$root/tests/e2e/window_e2e.sh" "$game" "$probe"
 run_program level_e2e "$root/tests/e2e/level_e2e.sh" "$game" "$probe"
-# The textures as a player gets them: the zip unpacked, the game started inside its bin/.
+run_program window_icon_e2e "$root/tests/windows/window_icon_e2e.sh" "$game" "$probe"
+
+# The textures as a player gets them: the zip unpacked (one folder), the game started in its bin/.
 zip=$(ls "$root"/dist/kplx-zorvane-*-windows-x64.zip)
+folder=$(basename "$zip" -windows-x64.zip)
 unpacked=$out/unpacked
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
-unpacked_game=$out/linux/unpacked-zorvane-under-wine
+run_program zip_layout bash -c '[[ $1 == "$2" ]] && echo "one folder at the top: $2"' - \
+    "$(ls -A "$unpacked")" "$folder"
+unpacked_game=$linux/unpacked-zorvane-under-wine
 cat >"$unpacked_game" <<EOF
 #!/bin/sh
-cd "$unpacked/bin" && exec wine ./zorvane.exe
+cd "$unpacked/$folder/bin" && exec wine ./zorvane.exe
 EOF
 chmod +x "$unpacked_game"
 run_program textures_e2e "$root/tests/e2e/textures_e2e.sh" "$unpacked_game" "$probe"
-run_program soak wine ./zorvane-soak.exe --frames 4000 --seed 1 \
-    --replays ../tests/replays/windows
-run_program autoplay wine ./zorvane-autoplay.exe
+
+# The zip unpacked where players keep games, under folders named beyond ASCII (and beyond the
+# ANSI code page), the game started by its full path from C:\, as a shortcut with another
+# "Start in" folder starts it.
+c_drive=$WINEPREFIX/drive_c
+places=(
+    "textures_e2e_latin|users/Zoë/Saved Games/KPLX Zorvane"
+    "textures_e2e_cyrillic|users/Дмитрий/Игры"
+)
+for place in "${places[@]}"; do
+    test_name=${place%%|*}
+    place=${place#*|}
+    top_folder=$c_drive/$(cut -d/ -f1-2 <<<"$place")
+    rm -rf "$top_folder"
+    mkdir -p "$c_drive/$place"
+    (cd "$c_drive/$place" && cmake -E tar xf "$zip")
+    windows_exe="C:\\${place//\//\\}\\$folder\\bin\\zorvane.exe"
+    far_game=$linux/$test_name-game
+    cat >"$far_game" <<EOF
+#!/bin/sh
+cd "$c_drive" && exec wine '$windows_exe'
+EOF
+    chmod +x "$far_game"
+    run_program "$test_name" "$root/tests/e2e/textures_e2e.sh" "$far_game" "$probe"
+    rm -rf "$top_folder"
+done
+
+run_program message_box_e2e "$root/tests/windows/message_box_e2e.sh" "$unpacked/$folder/bin" \
+    "$probe"
+run_program resources_check "$root/tests/windows/resources_check.sh" \
+    "$unpacked/$folder/bin/zorvane.exe" "$root" "$probe"
+setup=$(ls "$root"/dist/kplx-zorvane-*-windows-x64-setup.exe)
+run_program installer_e2e "$root/tests/windows/installer_e2e.sh" "$setup" "$probe"
+
+run_program soak wine ./zorvane-soak.exe --frames 4000 --seed 1
+# The autopilot plays the committed replays, the same as on Linux, and records what it played:
+# frame for frame the same files, byte for byte, or the simulation differs between the systems.
+replayed=$logs/replayed
+mkdir -p "$replayed"
+same_replays() {
+    wine ./zorvane-autoplay.exe --record "$(winepath -w "$replayed")\\level{level}.txt" || return
+    local level
+    for level in 1 2; do
+        cmp "$replayed/level$level.txt" "$root/tests/replays/level$level.txt" || return
+    done
+    echo "both levels' replays recorded again byte for byte"
+}
+run_program autoplay same_replays
 
 if ((${#failures[@]} > 0)); then
     echo "Failed under wine: ${failures[*]}"

@@ -19,6 +19,7 @@
 #include "objects/Player.hpp"
 #include "objects/SimpleKey.hpp"
 #include "scene/InstanceManager.hpp"
+#include "support/MessageBoxes.hpp"
 #include "support/Probes.hpp"
 #include "support/SfmlPrinters.hpp"
 #include "support/TempFolder.hpp"
@@ -273,6 +274,14 @@ TEST_P(Assets, EveryLevelPlaysAndDrawsWhatItCan) {
             (fs::path("beside-the-game") / "Textures").make_preferred().string();
         EXPECT_THAT(said, ::testing::HasSubstr(beside));
     }
+    // On Windows the player also sees that line in a message box; elsewhere there is none.
+    const std::string boxes = test::takeMessageBoxes();
+#ifdef _WIN32
+    EXPECT_EQ(boxes.find("plays without textures") != std::string::npos, !GetParam().copied)
+        << boxes;
+#else
+    EXPECT_EQ(boxes, "");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Broken, Assets, ::testing::ValuesIn(assetCases),

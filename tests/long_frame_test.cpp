@@ -11,6 +11,7 @@
 #include "levels/LevelRegistry.hpp"
 #include "objects/Player.hpp"
 #include "scene/SceneLevel.hpp"
+#include "support/TestsFolder.hpp"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -33,8 +34,7 @@ namespace {
 using ::testing::IsEmpty;
 
 harness::Replay loadReplay(const std::string& name) {
-    return harness::readReplayFile(std::filesystem::path(__FILE__).parent_path() / "replays" /
-                                   name);
+    return harness::readReplayFile(test::testsFolder() / "replays" / name);
 }
 
 /// An asleep ball must lie on something: a body is only put to sleep once it has come to rest,

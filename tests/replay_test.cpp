@@ -1,13 +1,11 @@
 // Proof of play: the committed replays of the autopilot (tools/autoplay) complete both levels
 // in the real game at the fixed step, through nothing but key events of the default bindings;
 // where a build's arithmetic makes a replay drift, the autopilot's search proves the level.
-// Each system plays its own replays (ReplayFolder): tests/replays on Linux, tests/replays/windows
-// on Windows.
+// The Linux and the Windows build play the same replays (tests/replays).
 //
 // When a change to physics or objects breaks a replay, this fails: rerun the autopilot's search
-// (zorvane-autoplay --search --record ../tests/replays/level{level}.txt, on Windows into
-// replays/windows) and judge the change on whether the levels stay completable, not on the old
-// replay.
+// (zorvane-autoplay --search --record ../tests/replays/level{level}.txt) and judge the change on
+// whether the levels stay completable, not on the old replay.
 
 #include "autoplay/ProveLevel.hpp"
 #include "autoplay/Trials.hpp"
@@ -239,7 +237,7 @@ TEST(ReplayFile, RefusesLinesItCannotPlay) {
         }
     }
     // A stream that fails, as one opened on a folder does.
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / ReplayFolder;
+    const auto folder = test::testsFolder() / ReplayFolder;
     std::ifstream in(folder);
     EXPECT_THROW(readReplay(in, "folder"), std::runtime_error);
 }
@@ -339,6 +337,23 @@ TEST(AutoplayTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
     std::filesystem::remove(file);
 }
 
+/// The soak's replay counts, read from its summary line (all -1 when there is none).
+struct SoakReplays {
+    int found = -1, played = -1, finished = -1, cut = -1, unfinished = -1;
+};
+
+SoakReplays soakReplays(const std::string& output) {
+    SoakReplays counts;
+    const std::size_t line = output.find("replays: ");
+    if (line != std::string::npos)
+        std::sscanf(output.c_str() + line,
+                    "replays: %d found, %d played, %d reached their level's exit, %d cut short by "
+                    "the frame budget, %d did not",
+                    &counts.found, &counts.played, &counts.finished, &counts.cut,
+                    &counts.unfinished);
+    return counts;
+}
+
 // The soak plays the replays it finds for their level switches: one that reaches no exit
 // before the run's end fails it, with where it drifted; one that does not read stops it at once.
 TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
@@ -366,10 +381,18 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
                               std::to_string(drift) + " on this build)"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("0 reached their level's exit"), std::string::npos) << run.output;
-    // The frame budget ends the run in the middle of the replay: not the replay's fault.
+    SoakReplays counts = soakReplays(run.output);
+    EXPECT_EQ(counts.finished, 0) << run.output;
+    EXPECT_GE(counts.unfinished, 1) << run.output;
+    EXPECT_EQ(counts.finished + counts.cut + counts.unfinished, counts.played) << run.output;
+    // The frame budget ends the run in the middle of the replay: not the replay's fault, and
+    // counted as what it is.
     run = runTool(soak + " --frames 100 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
+    counts = soakReplays(run.output);
+    EXPECT_EQ(counts.played, 1) << run.output;
+    EXPECT_EQ(counts.cut, 1) << run.output;
+    EXPECT_EQ(counts.finished + counts.unfinished, 0) << run.output;
 
     // Replays asked for that are not there, or not a folder of them: an error, not a soak of
     // random input alone that passes.

@@ -10,6 +10,7 @@
 #include "harness/FrameDriver.hpp"
 #include "harness/PlayReplay.hpp"
 #include "levels/LevelRegistry.hpp"
+#include "support/TestsFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ namespace gx::autoplay {
 namespace {
 
 Replay committedReplay(int level) {
-    return harness::readReplayFile(harness::replayFileOf(
-        std::filesystem::path(__FILE__).parent_path() / harness::ReplayFolder, level));
+    return harness::readReplayFile(
+        harness::replayFileOf(test::testsFolder() / harness::ReplayFolder, level));
 }
 
 TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {

@@ -1,6 +1,7 @@
 // Draws the game's four textures and writes them as PNG files into the folder given on the
 // command line (the game reads them from Assets/Textures/). With --icons it draws the desktop
-// icon instead, the ball as the game draws it, at every size the menu entry installs:
+// icon instead, the ball as the game draws it, at every size the Linux menu entry installs and
+// the Windows icon holds (scripts/build-windows.sh packs those into the .exe's icon):
 //   zorvane-make-textures ../Assets/Textures
 //   zorvane-make-textures --icons ../dist/icons
 //
@@ -276,7 +277,8 @@ Canvas drawIcon(unsigned size) {
     return canvas;
 }
 
-constexpr unsigned IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// 20, 40 and 96 are Windows' only: its 16- and 32-pixel icons at 125 % scaling, and 32 at 300 %.
+constexpr unsigned IconSizes[] = {16, 20, 24, 32, 40, 48, 64, 96, 128, 256};
 
 int writeIcons(const std::string& folder) {
     int failures = 0;
@@ -298,7 +300,7 @@ int main(int argc, char** argv) {
     gx::cli::CommandLine line("zorvane-make-textures",
                               "usage: zorvane-make-textures [--icons] FOLDER\n"
                               "Draws the game's four textures as PNG files into FOLDER; with\n"
-                              "--icons, the desktop icon at every size the menu entry installs.\n");
+                              "--icons, the desktop icon at every size the menus use.\n");
     line.flag("icons", icons).positional("FOLDER", folder);
     if (const auto status = line.parse(argc, argv))
         return *status;

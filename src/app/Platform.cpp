@@ -1,12 +1,76 @@
 #include "app/Platform.hpp"
 
+#include <fstream>
+#include <sstream>
+
+namespace gx {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
+    // libstdc++ opens a path by its wide name on Windows (_wfopen).
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(content).str();
+}
+
+} // namespace gx
+
 #ifdef _WIN32
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cwchar>
 #include <vector>
 
 namespace gx {
+
+namespace {
+
+std::wstring wideFromUtf8(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+} // namespace
+
+std::filesystem::path pathFromUtf8(const std::string& text) {
+    return std::filesystem::path(wideFromUtf8(text));
+}
+
+void useProgramIcon(sf::WindowHandle window) {
+    // Resource 1 of dist/windows/zorvane.rc, at the sizes this screen's title bar and taskbar use.
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto load = [instance](int width, int height) {
+        return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, width,
+                                                   height, LR_DEFAULTCOLOR | LR_SHARED));
+    };
+    SendMessageW(window, WM_SETICON, ICON_BIG,
+                 load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+    SendMessageW(window, WM_SETICON, ICON_SMALL,
+                 load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+}
+
+void tellPlayer(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    const wchar_t* log = _wgetenv(L"ZORVANE_MESSAGE_BOX_LOG");
+    if (log && *log) {
+        std::ofstream(std::filesystem::path(log), std::ios::app | std::ios::binary) << line << '\n';
+        return;
+    }
+    MessageBoxW(nullptr, wideFromUtf8(line).c_str(), L"KPLX Zorvane",
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
 
 std::filesystem::path executableFolder() {
     std::vector<wchar_t> name(MAX_PATH);
@@ -22,7 +86,52 @@ std::filesystem::path executableFolder() {
 }
 
 std::optional<std::string> displayProblem() {
-    return std::nullopt;
+    // What SFML does for the game's window, checked: a window with an OpenGL pixel format and a
+    // context made current on it. Without a graphics driver SFML only prints its failure and shows
+    // a window that stays black.
+    const std::string prefix = "KPLX Zorvane cannot show its window: ";
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const wchar_t* const className = L"KplxZorvaneOpenGLCheck";
+    WNDCLASSW windowClass{};
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    HWND window =
+        CreateWindowW(className, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+    if (!window) {
+        UnregisterClassW(className, instance);
+        return prefix + "the system would not create a window";
+    }
+    HDC device = GetDC(window);
+    PIXELFORMATDESCRIPTOR format{};
+    format.nSize = sizeof(format);
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 24;
+    format.cAlphaBits = 8;
+    format.iLayerType = PFD_MAIN_PLANE;
+    std::optional<std::string> problem;
+    const int chosen = ChoosePixelFormat(device, &format);
+    if (chosen == 0 || !SetPixelFormat(device, chosen, &format)) {
+        problem = prefix + "the system offers no OpenGL pixel format (is the graphics driver "
+                           "installed?)";
+    } else {
+        HGLRC context = wglCreateContext(device);
+        if (!context || !wglMakeCurrent(device, context))
+            problem = prefix + "the system gives no OpenGL context (is the graphics driver "
+                               "installed?)";
+        if (context) {
+            wglMakeCurrent(nullptr, nullptr);
+            wglDeleteContext(context);
+        }
+    }
+    ReleaseDC(window, device);
+    DestroyWindow(window);
+    UnregisterClassW(className, instance);
+    return problem;
 }
 
 } // namespace gx
@@ -39,6 +148,16 @@ std::optional<std::string> displayProblem() {
 #include <system_error>
 
 namespace gx {
+
+std::filesystem::path pathFromUtf8(const std::string& text) {
+    return std::filesystem::path(text);
+}
+
+void tellPlayer(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void useProgramIcon(sf::WindowHandle) {}
 
 std::filesystem::path executableFolder() {
     std::error_code error;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SFML/Window/WindowHandle.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,13 +15,36 @@ namespace gx {
 /// tell.
 std::filesystem::path executableFolder();
 
+/// The path named by text in UTF-8, which is how the game keeps file names in strings on every
+/// system (path::string() gives UTF-8 on Windows too). On Windows a path made straight from a
+/// std::string, and the C library's fopen, read it in the ANSI code page instead, which garbles
+/// every letter outside that code page: there this converts from UTF-8 to the wide name.
+std::filesystem::path pathFromUtf8(const std::string& text);
+
+/// The whole content of a file opened by its path (on Windows by its wide name, never through a
+/// narrow one), or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+
+/// Tells the player one line (no line end): on the error stream, and on Windows, where a
+/// windowed program has no error stream anyone sees, also in a message box that waits for OK.
+/// For a failure that stops the game and for the notice that it plays without textures.
+/// On Windows, when the environment variable ZORVANE_MESSAGE_BOX_LOG names a file, the box is
+/// not shown and its text is appended to that file as one line instead: tests set it, so that
+/// nothing waits for a click and they can read what the player would have been shown.
+void tellPlayer(const std::string& line);
+
+/// Gives the window the program's own icon for its title bar and task button: on Windows the
+/// icon built into the .exe, which SFML leaves out. Nothing elsewhere, where the menu entry names
+/// the icon.
+void useProgramIcon(sf::WindowHandle window);
+
 /// Why the game's window could not be shown on this display, as one line for the user naming the
 /// display tried; nothing when it can. On X11 it opens the display named by DISPLAY, asks it for
 /// a double-buffered visual of 8 bits per colour and, with X errors caught, creates a small window
 /// of that visual and a direct OpenGL context on it: what SFML does unchecked, aborting or
 /// crashing when it fails. It loads Xlib and GLX at run time, so the game links neither; where
-/// they are not installed it gives nothing. On Windows there is nothing to check and it always
-/// gives nothing.
+/// they are not installed it gives nothing. On Windows it makes an OpenGL context on a hidden
+/// window, as SFML does, and says when the system gives none.
 std::optional<std::string> displayProblem();
 
 } // namespace gx

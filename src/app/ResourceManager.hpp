@@ -42,7 +42,8 @@ public:
     int getTextureLoadCount() const { return textureLoads; }
 
     /// Where textures are looked for, in order: TextureFolder, then the build folder's and the
-    /// installation's texture folders found from the executable's location.
+    /// installation's texture folders found from the executable's location (on Windows only the
+    /// first of these, which is also where the zip and the installer put them).
     static std::vector<std::string> defaultTextureFolders();
     /// Makes later loads look in these folders instead (each ending in a separator). Each load
     /// reads from the first of them that exists; when none does, from the first, and the first

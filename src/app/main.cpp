@@ -8,16 +8,20 @@
 
 #include <SFML/System/Clock.hpp>
 
-#include <cstdio>
+#include <exception>
+#include <string>
 
-int main(int /*argc*/, char** /*argv*/) {
+namespace {
+
+int play() {
     // Without a display it can use, SFML aborts or crashes in creating the window; say why.
     if (const auto problem = gx::displayProblem()) {
-        std::fprintf(stderr, "%s\n", problem->c_str());
+        gx::tellPlayer(*problem);
         return 1;
     }
     gx::installXErrorHandlers("KPLX Zorvane");
     auto window = gx::createGameWindow();
+    gx::useProgramIcon(window->getSystemHandle());
     window->setFramerateLimit(60);
     sf::RenderWindow& shown = *window;
     auto game = std::make_unique<gx::Game>(std::move(window));
@@ -35,4 +39,16 @@ int main(int /*argc*/, char** /*argv*/) {
 
     game.reset();
     return 0;
+}
+
+} // namespace
+
+int main(int /*argc*/, char** /*argv*/) {
+    // What stops the game is told to the player, who on Windows sees no error stream.
+    try {
+        return play();
+    } catch (const std::exception& error) {
+        gx::tellPlayer(std::string("KPLX Zorvane stopped: ") + error.what());
+        return 1;
+    }
 }

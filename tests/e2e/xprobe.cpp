@@ -5,6 +5,10 @@
 //   zorvane-xprobe close TITLE                   asks the window to close (WM_DELETE_WINDOW)
 //   zorvane-xprobe shot TITLE FILE.png           saves the window's pixels
 //   zorvane-xprobe key TITLE down|up KEYNAME     sends a key event (X keysym name: a, Left, F1)
+//   zorvane-xprobe icon TITLE                    prints "SIZE RED CLEAR" of the largest icon the
+//                                                window gives its title bar (_NET_WM_ICON): its
+//                                                side in pixels and how many of its pixels are
+//                                                opaque red and fully transparent
 //   zorvane-xprobe pixel FILE.png X Y [X Y ...]  prints "R G B" (0 to 255) of each pixel of a
 //                                                picture, one line each; needs no display
 //   zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1  prints "PIXELS SHADES": how many pixels
@@ -161,6 +165,51 @@ int shot(Display* display, Window window, const std::string& file) {
     return picture.saveToFile(file) ? Done : Failed;
 }
 
+int icon(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                           1L << 24, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data || format != 32) {
+        if (data)
+            XFree(data);
+        std::fprintf(stderr, "zorvane-xprobe: the window has no icon\n");
+        return Failed;
+    }
+    // Xlib hands 32-bit items as longs: width, height, then width x height ARGB pixels, again
+    // for each size.
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    unsigned long best = 0, bestAt = 0;
+    for (unsigned long at = 0; at + 2 <= count;) {
+        const unsigned long width = items[at], height = items[at + 1];
+        if (width == 0 || width != height || at + 2 + width * height > count)
+            break;
+        if (width > best) {
+            best = width;
+            bestAt = at + 2;
+        }
+        at += 2 + width * height;
+    }
+    int red = 0, clear = 0;
+    for (unsigned long i = 0; i < best * best; ++i) {
+        const unsigned long pixel = items[bestAt + i];
+        const unsigned alpha = (pixel >> 24) & 0xff, r = (pixel >> 16) & 0xff,
+                       g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+        red += alpha == 255 && r >= 200 && g <= 40 && b <= 40;
+        clear += alpha == 0;
+    }
+    XFree(data);
+    if (best == 0) {
+        std::fprintf(stderr, "zorvane-xprobe: the window's icon holds no picture\n");
+        return Failed;
+    }
+    std::printf("%lu %d %d\n", best, red, clear);
+    return Done;
+}
+
 int key(Display* display, Window window, const std::string& direction, const std::string& name) {
     const KeySym symbol = XStringToKeysym(name.c_str());
     const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
@@ -261,6 +310,7 @@ int usage() {
                          "       zorvane-xprobe close TITLE\n"
                          "       zorvane-xprobe shot TITLE FILE.png\n"
                          "       zorvane-xprobe key TITLE down|up KEYNAME\n"
+                         "       zorvane-xprobe icon TITLE\n"
                          "       zorvane-xprobe pixel FILE.png X Y [X Y ...]\n"
                          "       zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1\n"
                          "       zorvane-xprobe stale-wm\n");
@@ -285,7 +335,7 @@ int main(int argc, char** argv) {
 
     const bool known =
         (command == "find" && rest.size() <= 1) || (command == "close" && rest.empty()) ||
-        (command == "shot" && rest.size() == 1) ||
+        (command == "shot" && rest.size() == 1) || (command == "icon" && rest.empty()) ||
         (command == "key" && rest.size() == 2 && (rest[0] == "down" || rest[0] == "up"));
     if (!known)
         return usage();
@@ -310,5 +360,7 @@ int main(int argc, char** argv) {
         return close(display.get(), window);
     if (command == "shot")
         return shot(display.get(), window, rest[0]);
+    if (command == "icon")
+        return icon(display.get(), window);
     return key(display.get(), window, rest[0], rest[1]);
 }

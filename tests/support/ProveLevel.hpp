@@ -5,17 +5,16 @@
 
 #include "autoplay/SearchReplay.hpp"
 #include "harness/Replay.hpp"
+#include "support/TestsFolder.hpp"
 
 #include <filesystem>
 
 namespace gx::test {
 
-/// The committed replay of a level for this system (tests/replays/level<N>.txt, on Windows
-/// tests/replays/windows/level<N>.txt).
+/// The committed replay of a level (tests/replays/level<N>.txt).
 inline harness::Replay committedReplay(int level) {
-    return harness::readReplayFile(harness::replayFileOf(
-        std::filesystem::path(__FILE__).parent_path().parent_path() / harness::ReplayFolder,
-        level));
+    return harness::readReplayFile(
+        harness::replayFileOf(testsFolder() / harness::ReplayFolder, level));
 }
 
 /// The search the proof falls back to first: two workers, as many as the smallest machine the
@@ -26,12 +25,7 @@ inline harness::Replay committedReplay(int level) {
 inline constexpr int FallbackWorkers = 2;
 inline autoplay::SearchBudget proofBudget() {
     autoplay::SearchBudget budget;
-#ifdef _WIN32
-    // At 1/59.9 s the Windows build's search gets stuck in Level 2 with seed 2, not with seed 3.
-    budget.seed = 3;
-#else
     budget.seed = 2;
-#endif
     budget.trialsPerLeg = 1000;
     return budget;
 }

@@ -1,5 +1,6 @@
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
+#include "support/MessageBoxes.hpp"
 #include "support/TextureFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    gx::test::keepMessageBoxesInTheLog();
     // Held for the whole run, so the virtual display never resets under a test's window.
     const gx::DisplayConnection display;
     // Without a display SFML aborts on the first window or texture, which no test can catch.
@@ -18,5 +20,7 @@ int main(int argc, char** argv) {
     }
     // Every game of the tests reads the textures CTest names, from any build folder.
     gx::FrameDriver::setTextureFolder(gx::test::textureFolder());
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    gx::test::takeMessageBoxes();
+    return status;
 }

@@ -7,7 +7,8 @@
 namespace gx::autoplay {
 
 // Windows cannot fork a process that carries on where its parent was, game and all; the pool
-// plays its trials in its own process instead, one at a time, as a search with one worker.
+// plays its trials in its own process instead, one at a time, in batches as large as the workers
+// asked for (see TrialPool), so that the search goes the same way as on Linux.
 TrialWorkers::TrialWorkers(int, float) {}
 
 TrialWorkers::~TrialWorkers() = default;

@@ -102,7 +102,8 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
 // The pipes carry plain bytes: a job is the level, the goal's numbers, the prefix and the leg
 // (one byte per move); an answer is a TrialResult.
 
-TrialPool::TrialPool(int count, float givenStep) : step(givenStep), workers(count, givenStep) {}
+TrialPool::TrialPool(int count, float givenStep)
+    : step(givenStep), batch(count > 1 ? count : 1), workers(count, givenStep) {}
 
 TrialPool::~TrialPool() = default;
 

@@ -64,7 +64,10 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
                       const Goal& goal, Moves* played = nullptr);
 
 /// Plays trials in worker processes, each with a game of its own on a hidden window, or in
-/// this process when there are no workers (always on Windows; see TrialWorkers). Workers are forked
+/// this process when there are no workers (always on Windows; see TrialWorkers). Its size, the
+/// trials the search plays at once, is the number of workers asked for (at least one) either
+/// way: a search with the same workers, seed and trials searches the same on every system, only
+/// that on Windows a batch is played one trial after another. Workers are forked
 /// when the pool is made, so make it before this process opens any window or display connection.
 /// Every trial's frame is `step` long.
 ///
@@ -77,7 +80,7 @@ public:
     TrialPool(const TrialPool&) = delete;
     TrialPool& operator=(const TrialPool&) = delete;
 
-    int size() const { return workers.size() == 0 ? 1 : workers.size(); }
+    int size() const { return batch; }
 
     /// One result per leg, in the order of the legs.
     std::vector<TrialResult> run(int level, const Moves& prefix, const std::vector<Moves>& legs,
@@ -90,6 +93,7 @@ private:
     FrameDriver& localDriver();
 
     float step;
+    int batch;
     TrialWorkers workers;
     std::unique_ptr<FrameDriver> local;
 };

@@ -45,13 +45,12 @@ const char* const Usage =
     "  --level     which level to play (default: both, every level in the order of play)\n"
     "  --watch     play at 60 frames per second in a visible window\n"
     "  --search    find the moves by searching instead of playing recorded replays\n"
-    "  --replay    the replay to play (default: this system's, ../tests/replays/level{level}.txt\n"
-    "              on Linux, ../tests/replays/windows/level{level}.txt on Windows)\n"
+    "  --replay    the replay to play (default: ../tests/replays/level{level}.txt)\n"
     "  --record    write what was played as a replay\n"
     "  --map       write a map of each level played, with the path and the keys in order\n"
     "  --seed      seed of the search (default 1)\n"
     "  --jobs      games the search plays at once, each in a process of its own (default 4;\n"
-    "              on Windows always one, in this process)\n"
+    "              on Windows they are played one after another in this process)\n"
     "  --trials    most trials the search spends on one leg of a route (default 480)\n"
     "  --legs      search only the first N legs of each route, then play what was found\n"
     "  --walkthrough  play the replays and draw a map of each leg of the route into DIR\n"
@@ -406,7 +405,8 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
         }
         if (!options.record.empty()) {
             const std::string path = forLevel(options.record, level);
-            std::ofstream out(path);
+            // Binary: the same bytes on every system, no carriage returns on Windows.
+            std::ofstream out(path, std::ios::binary);
             harness::writeReplay(out, result.played,
                                  "zorvane-autoplay replay of level " + std::to_string(level) +
                                      ": frame, event, key; one frame is 1/60 s");

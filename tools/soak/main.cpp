@@ -3,18 +3,19 @@
 // Runs the real game headless (FrameDriver, dt 1/60, no frame limit) for N frames from a fresh
 // Level 1, with seeded random input over every default binding and the window events a desktop
 // sends. Between random stretches it plays the autopilot's recorded replays (DIR, by default
-// this system's folder under ../tests, see ReplayFolder), so that both levels, their exits and the
+// ../tests/replays), so that both levels, their exits and the
 // level cycle get exercised too. After every frame it checks the game's invariants (see
 // Invariants.hpp) and, after every scene switch, that the new level is exactly as freshly built.
 // Prints
 //
 //     soak: N frames, R restarts, L level switches, F invariant failures
-//     replays: K found, P played, E reached their level's exit, U did not
+//     replays: K found, P played, E reached their level's exit, C cut short by the frame budget,
+//              U did not
 //
-// and exits 0 only if F is 0; a replay that reaches no exit before the run's end counts as a
-// failure, with the frame it drifted at if its checks tell. A replay file that does not read,
-// or a replays folder that is missing or holds none, ends it with status 2 before it starts. Run it
-// from a build folder (the textures are read from
+// (on one line; E + C + U = P) and exits 0 only if F is 0; a replay that reaches no exit before
+// the run's end counts as a failure, with the frame it drifted at if its checks tell. A replay file
+// that does not read, or a replays folder that is missing or holds none, ends it with status 2
+// before it starts. Run it from a build folder (the textures are read from
 // ../Assets) on an X display.
 
 #include "soak/RandomInput.hpp"
@@ -116,9 +117,9 @@ public:
         std::printf("soak: %lld frames, %lld restarts, %lld level switches, %lld invariant "
                     "failures\n",
                     frames, restarts, levelSwitches, failures);
-        std::printf("replays: %zu found, %lld played, %lld reached their level's exit, %lld did "
-                    "not\n",
-                    replays.size(), replaysPlayed, replaysFinished, replaysUnfinished);
+        std::printf("replays: %zu found, %lld played, %lld reached their level's exit, %lld cut "
+                    "short by the frame budget, %lld did not\n",
+                    replays.size(), replaysPlayed, replaysFinished, replaysCut, replaysUnfinished);
     }
 
     bool passed() const { return failures == 0; }
@@ -173,7 +174,9 @@ private:
                 });
             if (run.outcome == harness::Outcome::Finished) {
                 ++replaysFinished;
-            } else if (!done()) {
+            } else if (frames >= options.frames) {
+                ++replaysCut;
+            } else {
                 // Only the soak's own end may cut a replay short: one that reaches no exit
                 // would silently lose the level switches it is played for.
                 ++replaysUnfinished;
@@ -183,6 +186,7 @@ private:
                                           : std::string()));
             }
         } catch (const std::exception& error) {
+            ++replaysUnfinished;
             frameThrew(error);
         }
     }
@@ -247,6 +251,7 @@ private:
     long long failures = 0;
     long long replaysPlayed = 0;
     long long replaysFinished = 0;
+    long long replaysCut = 0;
     long long replaysUnfinished = 0;
 };
 

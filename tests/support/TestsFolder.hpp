@@ -1,0 +1,25 @@
+#pragma once
+
+// Where the tests' own files (the committed replays) lie, found the same way wherever the tree
+// was built or has been moved to since.
+
+#include "app/Platform.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace gx::test {
+
+/// The tests/ folder of the tree the running test binary belongs to: beside its build folder
+/// (the binary's folder) when that lies in the tree, as build/, build-asan/ and build-windows/
+/// do, so that a tree moved after its build still finds its own replays; otherwise the folder
+/// this file was compiled from.
+inline std::filesystem::path testsFolder() {
+    const std::filesystem::path besideBuild = executableFolder().parent_path() / "tests";
+    std::error_code error;
+    if (std::filesystem::is_directory(besideBuild / "replays", error))
+        return besideBuild;
+    return std::filesystem::path(__FILE__).parent_path().parent_path();
+}
+
+} // namespace gx::test

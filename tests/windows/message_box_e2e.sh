@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# What a Windows player is shown when the game cannot go on as it should: the real zorvane.exe
+# under wine tells it in a message box, with the same text as on its error stream. The box is
+# kept out of the way by ZORVANE_MESSAGE_BOX_LOG, which makes the game write the box's text to
+# that file instead of showing it; only tests set it. Cases:
+#   no textures   the game alone in a folder without Assets: it plays on without pictures, and
+#                 the box says so once
+#   no OpenGL     an X display without GLX, where wine has no OpenGL to give: the game stops with
+#                 status 1 before it opens its window, and the box says why
+#
+# Usage: message_box_e2e.sh BIN-FOLDER XPROBE   (BIN-FOLDER: the unpacked zip's bin/, a Unix path;
+#        run under wine's WINEPREFIX on an X display with GLX)
+set -euo pipefail
+
+bin=$1
+probe=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+require_display
+
+work=$(mktemp -d)
+pid=
+other_display_pid=
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; [[ -n $other_display_pid ]] && kill "$other_display_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+box=$work/box.log
+export ZORVANE_MESSAGE_BOX_LOG
+ZORVANE_MESSAGE_BOX_LOG=$(winepath -w "$box")
+
+# The box's text must be the error stream's line, and the only line of both.
+same_line() {
+    local what=$1 expected_start=$2
+    [[ -s $box ]] || fail "$what: no message box would have been shown"
+    (($(wc -l <"$box") == 1)) || fail "$what: more than one box: $(cat "$box")"
+    # The error stream of a Windows program ends its lines with CR LF.
+    tr -d '\r' <"$work/stderr" | grep -qxF -- "$(cat "$box")" || fail "$what: the box says '$(cat "$box")', \
+the error stream: '$(cat "$work/stderr")'"
+    [[ $(cat "$box") == "$expected_start"* ]] || fail "$what: the box says '$(cat "$box")'"
+}
+
+# ---- No textures ----------------------------------------------------------------------------
+mkdir -p "$work/alone/bin"
+cp "$bin/zorvane.exe" "$bin/OpenAL32.dll" "$work/alone/bin/"
+(cd "$work/alone/bin" && exec wine ./zorvane.exe 2>"$work/stderr") &
+pid=$!
+"$probe" find "$title" 10 >/dev/null || fail "no textures: no window titled '$title' within 10 s"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "no textures: the game ended by itself"
+"$probe" close "$title" || fail "could not send the close request"
+wait_for_exit "$pid" 5
+status=0
+wait "$pid" || status=$?
+pid=
+((status == 0)) || fail "no textures: the game exited with status $status"
+same_line "no textures" "KPLX Zorvane plays without textures: no folder "
+# The folders a Windows player is told of: the working directory's and the one beside bin\.
+told=$(cat "$box")
+alone=$(winepath -w "$work/alone")
+[[ $told == *"\"$alone\\Assets\\Textures\\\""* ]] ||
+    fail "no textures: the box does not name $alone\\Assets\\Textures\\: $told"
+[[ $told != *share* ]] || fail "no textures: the box names a Linux installation folder: $told"
+
+# ---- No OpenGL ------------------------------------------------------------------------------
+rm -f "$box"
+number_file=$work/display-number
+Xvfb -displayfd 3 -screen 0 1024x768x24 -extension GLX -noreset -nolisten tcp \
+    3>"$number_file" 2>/dev/null &
+other_display_pid=$!
+for _ in $(seq 100); do
+    [[ -s $number_file ]] && break
+    sleep 0.1
+done
+[[ -s $number_file ]] || fail "the display without GLX did not start"
+status=0
+(cd "$bin" && DISPLAY=:$(<"$number_file") timeout 30 wine ./zorvane.exe 2>"$work/stderr") ||
+    status=$?
+((status == 1)) || fail "no OpenGL: the game exited with status $status, not 1"
+same_line "no OpenGL" "KPLX Zorvane cannot show its window: "
+
+echo "both boxes would have been shown, each with its error stream's line"
