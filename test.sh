@@ -15,8 +15,15 @@ fi
 
 source scripts/lib/on-display.sh
 
-cd build
 status=0
+# The tree's C++ keeps the layout .clang-format gives it; the files are written so that
+# Debian 12's, 13's and unstable's clang-format agree on it.
+if ! git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror; then
+    echo "Some files are not formatted: run clang-format -i on them." >&2
+    status=1
+fi
+
+cd build
 on_display ctest --output-on-failure -j"$jobs" || status=$?
 
 # ---- Second pass: sanitizer build -------------------------------------------------------------

@@ -73,7 +73,7 @@ int addRuntimeRanges(dl_phdr_info* info, std::size_t, void*) {
     if (!info->dlpi_name || !isRuntimeLibrary(info->dlpi_name))
         return 0;
     for (int i = 0; i < info->dlpi_phnum && runtimeRangeCount < runtimeRanges.size(); ++i) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        const auto& segment = info->dlpi_phdr[i];
         if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X))
             runtimeRanges[runtimeRangeCount++] = {info->dlpi_addr + segment.p_vaddr,
                                                   info->dlpi_addr + segment.p_vaddr +

@@ -26,8 +26,7 @@ TEST_F(ResourceManagerTest, ReadsATextureOnceAndSharesIt) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(resources.getTextureLoadCount(), 1);
-    EXPECT_EQ(first->getSize(), sf::Vector2u(30, 45))
-        << "read from " << test::textureFolder();
+    EXPECT_EQ(first->getSize(), sf::Vector2u(30, 45)) << "read from " << test::textureFolder();
     EXPECT_FALSE(first->isSmooth());
     EXPECT_FALSE(first->isRepeated());
 }

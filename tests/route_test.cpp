@@ -90,7 +90,7 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
             personEnd += legs->legs[static_cast<std::size_t>(leg)].frames;
         int lastTap = -MinTapGap;
         for (const ReplayEvent& e : replay.events)
-            if (e.press && e.key == sf::Keyboard::W && e.frame < personEnd) {
+            if (e.press && e.key == sf::Keyboard::Key::W && e.frame < personEnd) {
                 EXPECT_GE(e.frame - lastTap, MinTapGap)
                     << "taps at " << lastTap << " and " << e.frame;
                 lastTap = e.frame;

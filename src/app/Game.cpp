@@ -41,8 +41,8 @@ void Game::frame(float dt) {
 }
 
 void Game::frame(float dt, const std::vector<sf::Event>& events, bool present) {
-    runFrame(
-        dt, [this, &events] { input->pollEvents(*scene, events); }, present);
+    const auto poll = [this, &events] { input->pollEvents(*scene, events); };
+    runFrame(dt, poll, present);
 }
 
 template <typename Poll> void Game::runFrame(float dt, Poll poll, bool present) {

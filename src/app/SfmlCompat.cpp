@@ -210,6 +210,10 @@ void setAntialiasing(sf::ContextSettings& settings, unsigned level) {
     settings.antiAliasingLevel = level;
 }
 
+sf::WindowHandle nativeHandle(const sf::Window& window) {
+    return window.getNativeHandle();
+}
+
 bool resize(sf::RenderTexture& target, sf::Vector2u size) {
     return target.resize(size);
 }
@@ -419,6 +423,10 @@ unsigned antialiasingOf(const sf::ContextSettings& settings) {
 
 void setAntialiasing(sf::ContextSettings& settings, unsigned level) {
     settings.antialiasingLevel = level;
+}
+
+sf::WindowHandle nativeHandle(const sf::Window& window) {
+    return window.getSystemHandle();
 }
 
 bool resize(sf::RenderTexture& target, sf::Vector2u size) {

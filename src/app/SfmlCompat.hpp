@@ -103,6 +103,8 @@ std::unique_ptr<sf::RenderWindow> openWindow(sf::Vector2u size, unsigned bitsPer
                                              const sf::ContextSettings& settings);
 unsigned antialiasingOf(const sf::ContextSettings& settings);
 void setAntialiasing(sf::ContextSettings& settings, unsigned level);
+/// The system's handle of the window (an HWND on Windows, an X window id on X11).
+sf::WindowHandle nativeHandle(const sf::Window& window);
 
 // ---- OpenGL contexts ----------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "app/DefaultBindings.hpp"
 #include "app/Game.hpp"
 #include "app/Platform.hpp"
+#include "app/SfmlCompat.hpp"
 #include "app/Window.hpp"
 #include "app/XErrors.hpp"
 #include "input/Input.hpp"
@@ -21,7 +22,7 @@ int play() {
     }
     gx::installXErrorHandlers("KPLX Zorvane");
     auto window = gx::createGameWindow();
-    gx::useProgramIcon(window->getSystemHandle());
+    gx::useProgramIcon(gx::compat::nativeHandle(*window));
     window->setFramerateLimit(60);
     sf::RenderWindow& shown = *window;
     auto game = std::make_unique<gx::Game>(std::move(window));

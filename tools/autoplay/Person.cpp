@@ -262,9 +262,9 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
             for (; fed < pending.size() && pending[fed].frame <= frame; ++fed) {
                 const Scheduled& s = pending[fed];
                 s.press ? driver.pressKey(s.key) : driver.releaseKey(s.key);
-                bool& down = s.key == sf::Keyboard::A   ? held.left
-                             : s.key == sf::Keyboard::D ? held.right
-                                                        : held.jump;
+                bool& down = s.key == sf::Keyboard::Key::A   ? held.left
+                             : s.key == sf::Keyboard::Key::D ? held.right
+                                                             : held.jump;
                 down = s.press;
             }
             pending.erase(pending.begin(), pending.begin() + static_cast<long>(fed));
@@ -329,7 +329,7 @@ std::vector<std::int32_t> encodeJob(const PersonJob& job) {
         for (const LegEvent& e : leg.events) {
             put(words, e.at);
             put(words, e.press);
-            put(words, e.key);
+            put(words, static_cast<std::int64_t>(e.key));
         }
     }
     put(words, static_cast<std::int64_t>(job.runs.size()));

@@ -1,5 +1,6 @@
 #include "PersonFrames.hpp"
 
+#include "app/SfmlCompat.hpp"
 #include "scene/Scene.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -42,8 +43,8 @@ void drawKey(sf::RenderTarget& target, sf::Vector2f at, float side, const char* 
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5; ++col)
             if (glyph[row][col] == '#') {
-                dot.setPosition(origin.x + static_cast<float>(col) * block,
-                                origin.y + static_cast<float>(row) * block);
+                dot.setPosition({origin.x + static_cast<float>(col) * block,
+                                 origin.y + static_cast<float>(row) * block});
                 target.draw(dot);
             }
 }
@@ -63,10 +64,10 @@ bool drawPersonFrames(FrameDriver& driver, const PersonRoute& route, const std::
     const sf::Vector2u size = window.getSize();
     const unsigned height = width * size.y / size.x;
     sf::RenderTexture picture;
-    if (!picture.create(width, height))
+    if (!compat::resize(picture, {width, height}))
         return false;
     const sf::View keysView(
-        sf::FloatRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+        sf::FloatRect({0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}));
     const float side = static_cast<float>(width) / 16.0f;
     bool written = true;
     int currentLeg = -1, legFirst = 0, count = 0, lastFrame = 0, lastJump = -100;

@@ -1,6 +1,7 @@
 #include "PersonSearch.hpp"
 
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Time.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,7 +62,7 @@ struct Plan {
 };
 
 sf::Keyboard::Key keyOf(std::int8_t dir) {
-    return dir < 0 ? sf::Keyboard::A : sf::Keyboard::D;
+    return dir < 0 ? sf::Keyboard::Key::A : sf::Keyboard::Key::D;
 }
 
 /// Taps in order and at least MinTapGap apart, holds at least MinHold long, no two holds of
@@ -90,11 +91,12 @@ void tidy(Plan& plan) {
 }
 
 std::int8_t heldAfter(const std::vector<LegEvent>& events, std::int8_t before) {
-    bool left = before<0, right = before> 0;
+    bool left = before < 0;
+    bool right = before > 0;
     for (const LegEvent& e : events) {
-        if (e.key == sf::Keyboard::A)
+        if (e.key == sf::Keyboard::Key::A)
             left = e.press;
-        if (e.key == sf::Keyboard::D)
+        if (e.key == sf::Keyboard::Key::D)
             right = e.press;
     }
     return static_cast<std::int8_t>(left == right ? 0 : left ? -1 : 1);
@@ -116,8 +118,8 @@ std::vector<LegEvent> eventsOf(const Plan& plan, std::int8_t before) {
         t += s.frames;
     }
     for (const int tap : plan.taps) {
-        events.push_back({tap, true, sf::Keyboard::W});
-        events.push_back({tap, false, sf::Keyboard::W});
+        events.push_back({tap, true, sf::Keyboard::Key::W});
+        events.push_back({tap, false, sf::Keyboard::Key::W});
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const LegEvent& a, const LegEvent& b) { return a.at < b.at; });
@@ -127,16 +129,17 @@ std::vector<LegEvent> eventsOf(const Plan& plan, std::int8_t before) {
 /// The autopilot's leg as a plan, its taps thinned out to what a person can time.
 Plan planOf(const PersonLeg& leg, std::int8_t before) {
     Plan plan;
-    bool left = before<0, right = before> 0;
+    bool left = before < 0;
+    bool right = before > 0;
     std::int8_t held = before;
     int since = 0;
     for (const LegEvent& e : leg.events) {
-        if (e.key == sf::Keyboard::W) {
+        if (e.key == sf::Keyboard::Key::W) {
             if (e.press)
                 plan.taps.push_back(e.at);
             continue;
         }
-        (e.key == sf::Keyboard::A ? left : right) = e.press;
+        (e.key == sf::Keyboard::Key::A ? left : right) = e.press;
         const auto now = static_cast<std::int8_t>(left == right ? 0 : left ? -1 : 1);
         if (now != held) {
             plan.segments.push_back({held, e.at - since});
@@ -411,9 +414,9 @@ Moves movesOf(const Replay& replay) {
         bool tap = false;
         for (; next < replay.events.size() && replay.events[next].frame == frame; ++next) {
             const ReplayEvent& e = replay.events[next];
-            if (e.key == sf::Keyboard::A)
+            if (e.key == sf::Keyboard::Key::A)
                 left = e.press;
-            else if (e.key == sf::Keyboard::D)
+            else if (e.key == sf::Keyboard::Key::D)
                 right = e.press;
             else if (e.press)
                 tap = true;
