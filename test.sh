@@ -48,7 +48,12 @@ on_display ctest --output-on-failure -j"$jobs" || status=$?
 # The same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # (ZORVANE_SANITIZE=ON). It lives in build-asan/, beside build/, so its tests find ../Assets too;
 # CTest hands every test the sanitizer options and the graphics-driver suppressions.
+# ZORVANE_SKIP_SANITIZER=1 leaves this pass out (scripts/test-debian.sh passes it on).
 cd ..
+if [[ -n ${ZORVANE_SKIP_SANITIZER:-} ]]; then
+    echo "The sanitizer pass is left out (ZORVANE_SKIP_SANITIZER)."
+    exit "$status"
+fi
 if [[ ! -f build-asan/CMakeCache.txt ]]; then
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON
 fi

@@ -15,7 +15,7 @@ made_roots=()
 # Re-runs the calling script as root through sudo when it is not root already.
 become_root() {
     if [[ $(id -u) -ne 0 ]]; then
-        exec sudo --preserve-env=ZORVANE_DEBIAN_DIR,ZORVANE_KEEP_ROOTS,ZORVANE_SKIP_SANITIZER,ZORVANE_NOCHECK,ZORVANE_MAINTAINER,ZORVANE_JOBS,ZORVANE_WERROR \
+        exec sudo --preserve-env=ZORVANE_DEBIAN_DIR,ZORVANE_KEEP_ROOTS,ZORVANE_SKIP_SANITIZER,ZORVANE_NOCHECK,ZORVANE_MAINTAINER,ZORVANE_JOBS,ZORVANE_WERROR,ZORVANE_BUILD_PATH,ZORVANE_PACKAGE_CHECK \
             "$0" "$@"
     fi
 }

@@ -33,8 +33,7 @@ namespace {
 using ::testing::IsEmpty;
 
 harness::Replay loadReplay(const std::string& name) {
-    return harness::readReplayFile(std::filesystem::path(__FILE__).parent_path() / "replays" /
-                                   name);
+    return harness::readReplayFile(std::filesystem::path(ZORVANE_TESTS_DIR) / "replays" / name);
 }
 
 /// An asleep ball must lie on something: a body is only put to sleep once it has come to rest,

@@ -187,7 +187,7 @@ TEST(ReplayFile, RefusesLinesItCannotPlay) {
         }
     }
     // A stream that fails, as one opened on a folder does.
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / ReplayFolder;
+    const auto folder = std::filesystem::path(ZORVANE_TESTS_DIR) / ReplayFolder;
     std::ifstream in(folder);
     EXPECT_THROW(readReplay(in, "folder"), std::runtime_error);
 }

@@ -20,7 +20,7 @@ namespace {
 
 Replay committedReplay(int level) {
     return harness::readReplayFile(harness::replayFileOf(
-        std::filesystem::path(__FILE__).parent_path() / harness::ReplayFolder, level));
+        std::filesystem::path(ZORVANE_TESTS_DIR) / harness::ReplayFolder, level));
 }
 
 TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package with the one documented command (scripts/package.sh) and inspects
-# it: its name carries the project's version; every file is in its place with its mode and
-# owned by root; the dependencies are dpkg-shlibdeps' (versioned, the libraries the binaries
-# link); the desktop entry and the metainfo validate; the launcher unpacked from it finds the
-# packaged textures and game (without a display it stops at the display check, not at the
-# textures); lintian reports no errors.
+# Builds the game's binary package from debian/ on this machine (scripts/package.sh --here) and
+# inspects it: its name carries the project's version; every file is in its place with its mode
+# and owned by root; every library the binaries link comes from a package that Depends names,
+# with a version; the desktop entry and the metainfo validate; the launcher unpacked from it
+# finds the packaged textures and game (without a display it stops at the display check, not at
+# the textures); lintian reports no errors.
 #
-# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER is kept, so later runs build less)
+# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER is built anew each time)
 set -euo pipefail
 
 source_dir=$1
@@ -14,7 +14,8 @@ folder=$2
 version=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-deb=$("$source_dir/scripts/package.sh" "$folder" | tail -n 1) || fail "scripts/package.sh failed"
+deb=$("$source_dir/scripts/package.sh" --here "$folder" | grep -v dbgsym | tail -n 1) ||
+    fail "scripts/package.sh --here failed"
 [[ $(basename "$deb") == "kplx-zorvane_${version}_amd64.deb" ]] ||
     fail "package is named $(basename "$deb"), expected kplx-zorvane_${version}_amd64.deb"
 
@@ -49,15 +50,37 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
 owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
 [[ $owners == root/root ]] || fail "files not owned by root/root: $owners"
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in 'libc6 (>= ' libsfml-graphics2.5 libsfml-window2.5 libsfml-system2.5 \
-    'libbox2d2 (>= 2.4' libx11-6 'libstdc++6 (>= '; do
-    [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
-done
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
+
+# The libraries the two binaries need, each by the package of this system that holds it: Depends
+# must name that package with a minimum version (dpkg-shlibdeps' work, not a list kept by hand).
+depends=$(dpkg-deb -f "$deb" Depends)
+# dpkg -S knows a file by the path its package ships, which merged /usr may hide behind a link.
+owner_of() {
+    local path candidate
+    for path in "$1" "$(readlink -f "$1")"; do
+        for candidate in "$path" "${path#/usr}" "/usr$path"; do
+            dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 && return 0
+        done
+    done
+    return 1
+}
+for binary in zorvane zorvane-display-check; do
+    for soname in $(readelf -d "$work/root/usr/lib/games/kplx-zorvane/$binary" |
+        sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ { print $NF; exit }')
+        [[ -n $library ]] || fail "$binary needs $soname, which this system does not have"
+        owner=$(owner_of "$library") || fail "no package of this system holds $library"
+        named=
+        while IFS= read -r entry; do
+            [[ $entry == "$owner (>= "* ]] && named=yes
+        done < <(sed 's/, /\n/g' <<<"$depends")
+        [[ -n $named ]] ||
+            fail "$binary needs $soname from $owner, which Depends lacks or names without a version: $depends"
+    done
+done
 desktop-file-validate "$work/root/usr/share/applications/kplx-zorvane.desktop" ||
     fail "the desktop entry does not validate"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.kplx.zorvane.metainfo.xml" ||

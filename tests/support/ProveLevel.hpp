@@ -21,8 +21,7 @@ namespace gx::test {
 /// tests/replays/windows/level<N>.txt).
 inline harness::Replay committedReplay(int level) {
     return harness::readReplayFile(harness::replayFileOf(
-        std::filesystem::path(__FILE__).parent_path().parent_path() / harness::ReplayFolder,
-        level));
+        std::filesystem::path(ZORVANE_TESTS_DIR) / harness::ReplayFolder, level));
 }
 
 /// The search the proof falls back to: two workers, as many as the smallest machine the suite
