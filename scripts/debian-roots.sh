@@ -4,7 +4,8 @@
 # A root is a minimal debootstrap of bookworm, trixie or sid under build-debian/roots/. The
 # packages debootstrap fetched are kept as a tarball (build-debian/cache/RELEASE-minbase.tgz)
 # and the packages apt fetches in build-debian/cache/apt-RELEASE/, so later roots of that release
-# download nothing. The mirror is debootstrap's default. Every root made here is unmounted and
+# download nothing (each root gets hard links to them, and what it fetched goes back to the cache
+# when it is removed; roots of one release can so run side by side). The mirror is debootstrap's default. Every root made here is unmounted and
 # removed when the script exits, however it exits; ZORVANE_KEEP_ROOTS=1 leaves them (unmounted)
 # for a look.
 
@@ -103,6 +104,11 @@ new_root() {
     printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
     chmod 755 "$dir/usr/sbin/policy-rc.d"
     rm -f "$dir/etc/apt/apt.conf.d/docker-clean"
+    local cache
+    cache=$(apt_cache_of "$dir")
+    mkdir -p "$cache"
+    find "$cache" -maxdepth 1 -name '*.deb' -exec cp -l -n -t "$dir/var/cache/apt/archives" {} + \
+        2>/dev/null || true
     echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$dir/etc/apt/apt.conf.d/80zorvane-keep"
     cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
     if [[ $mode != bare ]]; then
@@ -117,8 +123,22 @@ mount_root() {
         mkdir -p "$dir/$m"
         mount --bind "/$m" "$dir/$m"
     done
-    mkdir -p "$debian_dir/cache/apt-$release/partial"
-    mount --bind "$debian_dir/cache/apt-$release" "$dir/var/cache/apt/archives"
+}
+
+# The apt cache of a root's release, by the root's name (RELEASE.XXXXXX).
+apt_cache_of() {
+    local name
+    name=$(basename "$1")
+    echo "$debian_dir/cache/apt-${name%%.*}"
+}
+
+# What the root's apt fetched goes to the cache of its release.
+keep_fetched_packages() {
+    local cache
+    cache=$(apt_cache_of "$1")
+    mkdir -p "$cache"
+    find "$1/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -exec cp -l -n -t "$cache" {} + \
+        2>/dev/null || true
 }
 
 # Ends every process running inside the root, then takes its mounts down.
@@ -146,6 +166,7 @@ remove_root() {
         echo "NOT removing $dir: still mounted inside: $(mounts_under "$dir" | tr '\n' ' ')" >&2
         return 1
     fi
+    keep_fetched_packages "$dir"
     rm -rf --one-file-system -- "$dir"
     rm -f "$dir.apt.log"
 }
@@ -156,6 +177,7 @@ cleanup_roots() {
         [[ -d $dir ]] || continue
         if [[ -n ${ZORVANE_KEEP_ROOTS:-} ]]; then
             unmount_root "$dir"
+            keep_fetched_packages "$dir"
             echo "kept $dir" >&2
         else
             remove_root "$dir" || true

@@ -37,7 +37,6 @@ step "$release: ./test.sh (installs its packages, builds, runs the suite)"
 suite_status=0
 in_root "$test_root" env ZORVANE_WERROR="${ZORVANE_WERROR:-}" \
     ZORVANE_SKIP_SANITIZER="${ZORVANE_SKIP_SANITIZER:-}" \
-    taskset -c "$(taskset -pc $$ | sed 's/.*: //')" \
     sh -c 'cd /build/src && ./test.sh' >"$out/test.log" 2>&1 || suite_status=$?
 grep -E '^[0-9]+% tests passed|tests failed out of|^The following tests FAILED|^\s+[0-9]+ - ' "$out/test.log" || true
 if ((suite_status != 0)); then
