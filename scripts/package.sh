@@ -21,8 +21,8 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/debian-roots.sh"
 
-# The per-release entry, dated like the newest release so that the build's time stamps
-# (SOURCE_DATE_EPOCH, from the changelog) are the release's own.
+# The per-release entry, dated one second after the newest release: the build's time stamps
+# (SOURCE_DATE_EPOCH, from the changelog) stay fixed, and the entry is still the newest.
 add_release_entry() {
     local src=$1 release=$2 suffix version date maintainer
     suffix=$(release_suffix "$release")
@@ -33,6 +33,7 @@ add_release_entry() {
     [[ -n $suffix ]] || return 0
     version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$src/debian/changelog")
     date=$(sed -n '0,/^ -- /s/^ -- .*>  //p' "$src/debian/changelog")
+    date=$(LC_ALL=C date -u -R -d "@$(($(date -d "$date" +%s) + 1))")
     maintainer=$(sed -n 's/^Maintainer: //p' "$src/debian/control")
     {
         printf 'kplx-zorvane (%s%s) %s; urgency=medium\n\n' "$version" "$suffix" "$release"
