@@ -54,7 +54,8 @@ if [[ -n ${ZORVANE_SKIP_SANITIZER:-} ]]; then
     echo "The sanitizer pass is left out (ZORVANE_SKIP_SANITIZER)."
     exit "$status"
 fi
-if [[ ! -f build-asan/CMakeCache.txt ]]; then
+# As in scripts/setup.sh: only a configure that succeeded leaves a Makefile.
+if [[ ! -f build-asan/Makefile ]]; then
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON
 fi
 if [[ -n ${ZORVANE_WERROR:-} ]]; then

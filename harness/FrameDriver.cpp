@@ -1,6 +1,7 @@
 #include "harness/FrameDriver.hpp"
 
 #include "app/DefaultBindings.hpp"
+#include "app/ResourceManager.hpp"
 #include "app/Window.hpp"
 #include "input/Input.hpp"
 
@@ -17,7 +18,14 @@ sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
     return event;
 }
 
+// Empty for the game's own search.
+std::string textureFolderOfNewDrivers;
+
 } // namespace
+
+void FrameDriver::setTextureFolder(std::string folder) {
+    textureFolderOfNewDrivers = std::move(folder);
+}
 
 FrameDriver::FrameDriver(bool bindDefaults, bool visible, Antialiasing antialiasing) {
     if (!display)
@@ -25,6 +33,8 @@ FrameDriver::FrameDriver(bool bindDefaults, bool visible, Antialiasing antialias
     auto window = createGameWindow(antialiasing == Antialiasing::AsPlayer ? PlayerAntialiasing : 0);
     window->setVisible(visible);
     gamePtr = std::make_unique<Game>(std::move(window));
+    if (!textureFolderOfNewDrivers.empty())
+        gamePtr->getResourceManager().setTextureFolders({textureFolderOfNewDrivers});
     if (bindDefaults)
         bindDefaultControls(gamePtr->getInput());
     events.reserve(16);

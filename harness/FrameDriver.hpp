@@ -7,6 +7,7 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gx {
@@ -47,6 +48,12 @@ public:
     /// at it, so a different one shows how a proof of play copes with different arithmetic.
     void setStep(float dt) { step = dt; }
     float getStep() const { return step; }
+
+    /// Where the games of the drivers made from now on read their textures: this one folder
+    /// instead of the game's own search from the working directory and the executable. For
+    /// programs that run away from the Assets folder, as the tests of a build folder anywhere
+    /// do; set once, before the first driver.
+    static void setTextureFolder(std::string folder);
 
     /// Whether frames are drawn and shown (the default). Without drawing the game runs the
     /// same, only faster: for searches that play many trials nobody looks at.

@@ -15,6 +15,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+source scripts/lib/debian-mirror.sh
 out=$root/build-windows
 deps=$out/deps
 sources=$deps/sources
@@ -50,8 +51,9 @@ private_apt() {
     local state=$apt_dir/$suite
     mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
     if [[ ! -f $state/sources.list ]]; then
-        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main" \
-            >"$state/sources.list"
+        local mirror
+        mirror=$(debian_mirror)
+        echo "deb-src [signed-by=$keyring] $mirror $suite main" >"$state/sources.list"
     fi
     local options=(
         -o "Dir::Etc::SourceList=$state/sources.list"
@@ -194,7 +196,7 @@ sed -i -e 's/OpenGL32/opengl32/g' -e 's/"openal32")/"openal32" "OpenAL32")/' \
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
 # ---- The game ---------------------------------------------------------------------------------
-if [[ ! -f $out/CMakeCache.txt ]]; then
+if [[ ! -f $out/Makefile ]]; then
     cmake -S "$root" -B "$out" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DZORVANE_WINDOWS_PREFIX="$prefix" \

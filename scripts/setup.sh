@@ -35,9 +35,15 @@ esac
 
 scripts/install-packages.sh "${packages[@]}"
 
+# CMake writes the Makefile only once a configure has succeeded; a configure that failed leaves
+# its cache behind, and a folder with only that is configured again.
+configured() {
+    [[ -f build/Makefile ]]
+}
+
 if [[ $mode == game ]]; then
     # A build/ configured for the tests builds the game just as well: it is left as it is.
-    if [[ ! -f build/CMakeCache.txt ]]; then
+    if ! configured; then
         cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_BUILD_TESTS=OFF \
             -DZORVANE_BUILD_TOOLS=OFF -DZORVANE_BUILD_BENCHMARKS=OFF
     fi
@@ -48,7 +54,7 @@ elif [[ $mode == all ]]; then
     if [[ -n ${ZORVANE_WERROR:-} ]]; then
         everything+=(-DZORVANE_WERROR="$ZORVANE_WERROR")
     fi
-    if [[ ! -f build/CMakeCache.txt ]]; then
+    if ! configured; then
         cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${everything[@]}"
     elif grep -Eq '^ZORVANE_BUILD_(TESTS|TOOLS|BENCHMARKS):BOOL=OFF$' build/CMakeCache.txt ||
         [[ -n ${ZORVANE_WERROR:-} ]]; then

@@ -21,6 +21,7 @@
 #include "support/Probes.hpp"
 #include "support/SfmlPrinters.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TextureFolder.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -186,8 +187,7 @@ class Assets : public Hostile, public ::testing::WithParamInterface<AssetCase> {
 protected:
     void SetUp() override {
         // Without the folder name's trailing separator, which Windows cannot look up.
-        const fs::path textures =
-            fs::absolute(fs::path(ResourceManager::TextureFolder).parent_path());
+        const fs::path textures = fs::absolute(fs::path(test::textureFolder()).parent_path());
         home = fs::current_path();
         root = test::makeTempFolder("zorvane-hostile-");
         fs::create_directories(root / "run");
@@ -198,12 +198,13 @@ protected:
                 GetParam().breakKey(root / "Assets" / "Textures" / "Key.png");
         }
         fs::current_path(root / "run");
-        // The game also looks beside its executable, which is the test's: there stands a folder
-        // that does not exist either, so that no folder holds the textures.
+        // The game looks in ../Assets from its working directory, then beside its executable,
+        // which is the test's: there stands a folder that does not exist either, so that with
+        // nothing copied no folder holds the textures.
+        std::vector<std::string> folders{ResourceManager::TextureFolder};
         if (!GetParam().copied)
-            game().getResourceManager().setTextureFolders(
-                {ResourceManager::TextureFolder,
-                 (root / "beside-the-game" / "Textures/").string()});
+            folders.push_back((root / "beside-the-game" / "Textures/").string());
+        game().getResourceManager().setTextureFolders(folders);
     }
     void TearDown() override {
         fs::current_path(home);

@@ -1,8 +1,8 @@
-// The texture cache, against the game's own asset folder (tests run from the build folder, so
-// the folder is ../Assets/Textures/ as for the game).
+// The texture cache, against the game's own textures in the folder the tests are given.
 
 #include "app/ResourceManager.hpp"
 #include "support/SfmlPrinters.hpp"
+#include "support/TextureFolder.hpp"
 
 #include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
@@ -12,21 +12,27 @@
 namespace gx {
 namespace {
 
-TEST(ResourceManager, ReadsATextureOnceAndSharesIt) {
+/// A resource manager reading the game's textures.
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    ResourceManagerTest() { resources.setTextureFolders({test::textureFolder()}); }
+
     ResourceManager resources;
+};
+
+TEST_F(ResourceManagerTest, ReadsATextureOnceAndSharesIt) {
     sf::Texture* first = resources.getTexture("Key.png");
     sf::Texture* second = resources.getTexture("Key.png");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(resources.getTextureLoadCount(), 1);
     EXPECT_EQ(first->getSize(), sf::Vector2u(30, 45))
-        << "read from " << ResourceManager::TextureFolder;
+        << "read from " << test::textureFolder();
     EXPECT_FALSE(first->isSmooth());
     EXPECT_FALSE(first->isRepeated());
 }
 
-TEST(ResourceManager, AMissingFileGivesOneCachedEmptyTexture) {
-    ResourceManager resources;
+TEST_F(ResourceManagerTest, AMissingFileGivesOneCachedEmptyTexture) {
     sf::Texture* missing = resources.getTexture("NoSuchTexture.png");
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->getSize(), sf::Vector2u(0, 0));
@@ -34,8 +40,7 @@ TEST(ResourceManager, AMissingFileGivesOneCachedEmptyTexture) {
     EXPECT_EQ(resources.getTextureLoadCount(), 1) << "the file is not tried again";
 }
 
-TEST(ResourceManager, NamesThatDifferInCaseAreSeparateEntries) {
-    ResourceManager resources;
+TEST_F(ResourceManagerTest, NamesThatDifferInCaseAreSeparateEntries) {
     sf::Texture* proper = resources.getTexture("Key.png");
     sf::Texture* shouting = resources.getTexture("KEY.PNG");
     EXPECT_NE(proper, shouting);
@@ -46,7 +51,7 @@ TEST(ResourceManager, NamesThatDifferInCaseAreSeparateEntries) {
 }
 
 // The sprite origins of the keys, doors and exits assume these sizes.
-TEST(ResourceManager, TheGamesTexturesHaveTheSizesTheirSpritesAssume) {
+TEST_F(ResourceManagerTest, TheGamesTexturesHaveTheSizesTheirSpritesAssume) {
     struct Case {
         const char* name;
         sf::Vector2u size;
@@ -55,7 +60,6 @@ TEST(ResourceManager, TheGamesTexturesHaveTheSizesTheirSpritesAssume) {
                           {"Finish.png", {30, 45}},
                           {"Door_Frame.png", {44, 60}},
                           {"Door_Slider.png", {44, 60}}};
-    ResourceManager resources;
     for (const Case& c : cases)
         EXPECT_EQ(resources.getTexture(c.name)->getSize(), c.size) << c.name;
 }

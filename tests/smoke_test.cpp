@@ -13,13 +13,14 @@ TEST(Smoke, LevelOneRunsAFrame) {
 }
 
 // Hidden windows skip the antialiasing nobody sees; a window that must look or cost what the
-// player's does asks for it, and gets what the driver grants of the player's level (llvmpipe
-// grants 4 of 8).
+// player's does asks for it, and gets what this X server grants the game's own window at the
+// player's level (Debian 12's Xvfb grants 4 of 8, Debian 13's none).
 TEST(FrameDriverWindow, AntialiasesOnlyWithThePlayersSettings) {
     gx::FrameDriver hidden;
     EXPECT_EQ(hidden.game().getWindow().getSettings().antialiasingLevel, 0u);
+    const unsigned granted =
+        gx::createGameWindow(gx::PlayerAntialiasing)->getSettings().antialiasingLevel;
     gx::FrameDriver asPlayer(true, false, gx::FrameDriver::Antialiasing::AsPlayer);
-    const unsigned level = asPlayer.game().getWindow().getSettings().antialiasingLevel;
-    EXPECT_GT(level, 0u);
-    EXPECT_LE(level, gx::PlayerAntialiasing);
+    EXPECT_EQ(asPlayer.game().getWindow().getSettings().antialiasingLevel, granted);
+    EXPECT_LE(granted, gx::PlayerAntialiasing);
 }

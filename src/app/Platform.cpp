@@ -35,7 +35,6 @@ std::optional<std::string> displayProblem() {
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -49,29 +48,32 @@ std::filesystem::path executableFolder() {
 
 namespace {
 
-/// The Xlib and GLX calls the check makes, looked up in the libraries SFML's window module has
-/// already loaded: the game itself links neither.
+/// The Xlib and GLX calls the check makes, looked up at run time: the game itself links neither,
+/// and SFML's versions differ in whether they have loaded them yet (2.5 links libGL, later ones
+/// load OpenGL themselves when the first context is made). Both libraries come with any system
+/// that has SFML's window module, and once loaded they stay for the rest of the run.
 struct XCalls {
     decltype(&XOpenDisplay) openDisplay;
     decltype(&XCloseDisplay) closeDisplay;
     decltype(&XSetErrorHandler) setErrorHandler;
     decltype(&XSync) sync;
-    decltype(&XGetVisualInfo) getVisualInfo;
     decltype(&XFree) free;
     decltype(&XCreateColormap) createColormap;
     decltype(&XFreeColormap) freeColormap;
     decltype(&XCreateWindow) createWindow;
     decltype(&XDestroyWindow) destroyWindow;
     decltype(&glXQueryExtension) queryExtension;
-    decltype(&glXGetConfig) getConfig;
+    decltype(&glXChooseVisual) chooseVisual;
     decltype(&glXCreateContext) createContext;
     decltype(&glXMakeCurrent) makeCurrent;
     decltype(&glXDestroyContext) destroyContext;
 
     /// False when a library or a call is missing; there is nothing to check with then.
     bool load() {
-        void* x11 = dlopen("libX11.so.6", RTLD_NOLOAD | RTLD_LAZY);
-        void* gl = dlopen("libGL.so.1", RTLD_NOLOAD | RTLD_LAZY);
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+        if (!gl)
+            gl = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_LOCAL);
         bool complete = x11 && gl;
         const auto find = [&complete](void* library, auto& call, const char* name) {
             call = library ? reinterpret_cast<std::remove_reference_t<decltype(call)>>(
@@ -83,22 +85,16 @@ struct XCalls {
         find(x11, closeDisplay, "XCloseDisplay");
         find(x11, setErrorHandler, "XSetErrorHandler");
         find(x11, sync, "XSync");
-        find(x11, getVisualInfo, "XGetVisualInfo");
         find(x11, free, "XFree");
         find(x11, createColormap, "XCreateColormap");
         find(x11, freeColormap, "XFreeColormap");
         find(x11, createWindow, "XCreateWindow");
         find(x11, destroyWindow, "XDestroyWindow");
         find(gl, queryExtension, "glXQueryExtension");
-        find(gl, getConfig, "glXGetConfig");
+        find(gl, chooseVisual, "glXChooseVisual");
         find(gl, createContext, "glXCreateContext");
         find(gl, makeCurrent, "glXMakeCurrent");
         find(gl, destroyContext, "glXDestroyContext");
-        // Both stay loaded by SFML; these handles only counted them once more.
-        if (x11)
-            dlclose(x11);
-        if (gl)
-            dlclose(gl);
         return complete;
     }
 };
@@ -110,45 +106,17 @@ int noteXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-/// The visual SFML 2.5 chooses for a window of 32 bits per pixel with no depth or stencil
-/// buffer and antialiasing 8: the double-buffered one closest to that, where having less than
-/// asked weighs far more than having more. Null visual when none is double-buffered.
-XVisualInfo sfmlVisual(const XCalls& x, Display* display) {
-    constexpr int BitsPerPixel = 32, DepthBits = 0, StencilBits = 0, Antialiasing = 8;
-    const auto weigh = [](int wanted, int got) {
-        const int difference = wanted - got;
-        return std::abs(difference > 0 ? difference * 100000 : difference);
-    };
-    XVisualInfo best{};
-    int count = 0;
-    XVisualInfo* visuals = x.getVisualInfo(display, 0, nullptr, &count);
-    if (!visuals)
-        return best;
-    int bestScore = 0x7FFFFFFF;
-    for (int i = 0; i < count; ++i) {
-        const auto config = [&](int attribute) {
-            int value = 0;
-            return x.getConfig(display, &visuals[i], attribute, &value) == 0 ? value : 0;
-        };
-        if (!config(GLX_DOUBLEBUFFER))
-            continue;
-        const int color = config(GLX_RED_SIZE) + config(GLX_GREEN_SIZE) + config(GLX_BLUE_SIZE) +
-                          config(GLX_ALPHA_SIZE);
-        const int samples = config(GLX_SAMPLE_BUFFERS_ARB) ? config(GLX_SAMPLES_ARB) : 0;
-        const int score = weigh(BitsPerPixel, color) + weigh(DepthBits, config(GLX_DEPTH_SIZE)) +
-                          weigh(StencilBits, config(GLX_STENCIL_SIZE)) +
-                          weigh(Antialiasing, samples);
-        if (score < bestScore) {
-            bestScore = score;
-            best = visuals[i];
-        }
-    }
-    x.free(visuals);
-    return best;
+/// A double-buffered visual with 8 bits for each of red, green and blue, what the game's window
+/// of 32 bits per pixel needs; null when the display has none. The display's own choice, so the
+/// check does not depend on how any SFML version ranks visuals.
+XVisualInfo* gameVisual(const XCalls& x, Display* display) {
+    int attributes[] = {GLX_RGBA,     GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
+                        GLX_BLUE_SIZE, 8,               None};
+    return x.chooseVisual(display, DefaultScreen(display), attributes);
 }
 
-/// Whether a window of that visual takes an OpenGL context, made as SFML makes its own: the
-/// window with a colormap of the visual and no border, the context direct.
+/// Whether a window of that visual takes a direct OpenGL context: the window with a colormap of
+/// the visual and no border, as a game's window is made.
 bool contextWorks(const XCalls& x, Display* display, XVisualInfo& visual) {
     const Window root = RootWindow(display, visual.screen);
     XSetWindowAttributes attributes{};
@@ -200,9 +168,12 @@ std::optional<std::string> displayProblem() {
     } else {
         xErrorSeen = false;
         const auto previous = x.setErrorHandler(noteXError);
-        XVisualInfo visual = sfmlVisual(x, display);
-        if (!visual.visual || !contextWorks(x, display, visual))
+        XVisualInfo* visual = gameVisual(x, display);
+        x.sync(display, False);
+        if (!visual || xErrorSeen || !contextWorks(x, display, *visual))
             problem = prefix + "the X display \"" + name + "\" offers no usable OpenGL visual";
+        if (visual)
+            x.free(visual);
         x.setErrorHandler(previous);
     }
     x.closeDisplay(display);

@@ -14,11 +14,12 @@ namespace gx {
 std::filesystem::path executableFolder();
 
 /// Why the game's window could not be shown on this display, as one line for the user naming the
-/// display tried; nothing when it can. On X11 it opens the display named by DISPLAY, picks the
-/// visual SFML would pick for the game's window and, with X errors caught, creates a small window
-/// and an OpenGL context on it: what SFML does unchecked, aborting or crashing when it fails.
-/// It reaches Xlib and GLX through the libraries SFML has loaded, so the game links neither.
-/// On Windows there is nothing to check and it always gives nothing.
+/// display tried; nothing when it can. On X11 it opens the display named by DISPLAY, asks it for
+/// a double-buffered visual of 8 bits per colour and, with X errors caught, creates a small window
+/// of that visual and a direct OpenGL context on it: what SFML does unchecked, aborting or
+/// crashing when it fails. It loads Xlib and GLX at run time, so the game links neither; where
+/// they are not installed it gives nothing. On Windows there is nothing to check and it always
+/// gives nothing.
 std::optional<std::string> displayProblem();
 
 } // namespace gx

@@ -6,7 +6,7 @@
 # textures, one line names every folder tried, SFML reports each file it could not read, and the
 # game plays on without the images and closes with status 0.
 #
-# Usage: assets_e2e.sh GAME XPROBE SOURCE_DIR   (GAME in SOURCE_DIR/build, on a display)
+# Usage: assets_e2e.sh GAME XPROBE SOURCE_DIR   (on a display; GAME from any build folder)
 set -euo pipefail
 
 game=$(realpath "$1")
@@ -59,12 +59,18 @@ expect_textures() {
     echo "$case: textures drawn ($magenta magenta points at the door)"
 }
 
+# Laid out as a build folder inside the repository: the program in build/, the textures in
+# Assets/ beside that folder. Copied, so that the test holds wherever the build folder is.
+mkdir -p "$work/repository/build" "$work/repository/Assets"
+cp "$game" "$work/repository/build/zorvane"
+cp -r "$source_dir/Assets/Textures" "$work/repository/Assets/"
+
 case="from the repository root"
-play_from "$source_dir" "$game"
+play_from "$work/repository" "$work/repository/build/zorvane"
 expect_textures
 
 case="from /"
-play_from / "$game"
+play_from / "$work/repository/build/zorvane"
 expect_textures
 
 # Installed as a package lays it out: the program in lib/games, its data in share/games.

@@ -1,4 +1,6 @@
 #include "harness/DisplayConnection.hpp"
+#include "harness/FrameDriver.hpp"
+#include "support/TextureFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
                              "starts a virtual one.\n");
         return 1;
     }
+    // Every game of the tests reads the textures CTest names, from any build folder.
+    gx::FrameDriver::setTextureFolder(gx::test::textureFolder());
     return RUN_ALL_TESTS();
 }
