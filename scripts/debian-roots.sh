@@ -5,11 +5,14 @@
 # packages debootstrap fetched are kept as a tarball (build-debian/cache/RELEASE-minbase.tgz)
 # and the packages apt fetches in build-debian/cache/apt-RELEASE/, so later roots of that release
 # download nothing (each root gets hard links to them, and what it fetched goes back to the cache
-# when it is removed; roots of one release can so run side by side). The mirror is debootstrap's default. Every root made here is unmounted and
+# when it is removed; roots of one release can so run side by side). Every root made here is unmounted and
 # removed when the script exits, however it exits; ZORVANE_KEEP_ROOTS=1 leaves them (unmounted)
 # for a look.
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$repo/scripts/lib/debian-mirror.sh"
+# The archive the machine's apt uses, else debootstrap's default.
+root_mirror=$(debian_mirror 2>/dev/null || true)
 debian_dir=${ZORVANE_DEBIAN_DIR:-$repo/build-debian}
 made_roots=()
 
@@ -62,7 +65,7 @@ minbase_tarball() {
         mkdir -p "$debian_dir/cache"
         local scratch
         scratch=$(mktemp -d "$debian_dir/cache/make-$release.XXXXXX")
-        debootstrap --variant=minbase --make-tarball="$tarball.part" "$release" "$scratch" \
+        debootstrap --variant=minbase --make-tarball="$tarball.part" "$release" "$scratch" $root_mirror \
             >"$scratch.log" 2>&1 || {
             cat "$scratch.log" >&2
             return 1
@@ -90,7 +93,7 @@ new_root() {
     dir=$(mktemp -d "$debian_dir/roots/$release.XXXXXX")
     chmod 755 "$dir"
     made_roots+=("$dir")
-    debootstrap --variant=minbase --unpack-tarball="$tarball" "$release" "$dir" \
+    debootstrap --variant=minbase --unpack-tarball="$tarball" "$release" "$dir" $root_mirror \
         >"$dir.log" 2>&1 || {
         cat "$dir.log" >&2
         return 1
