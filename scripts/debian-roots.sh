@@ -1,13 +1,13 @@
 # Fresh Debian roots for building and testing, sourced by package.sh, test-debian.sh and
 # check-debian-package.sh. Needs root (the scripts re-run themselves through sudo).
 #
-# A root is a minimal debootstrap of bookworm, trixie or sid under build-debian/roots/. The
-# packages debootstrap fetched are kept as a tarball (build-debian/cache/RELEASE-minbase.tgz)
-# and the packages apt fetches in build-debian/cache/apt-RELEASE/, so later roots of that release
-# download nothing (each root gets hard links to them, and what it fetched goes back to the cache
-# when it is removed; roots of one release can so run side by side). Every root made here is unmounted and
-# removed when the script exits, however it exits; ZORVANE_KEEP_ROOTS=1 leaves them (unmounted)
-# for a look.
+# A root is a minimal debootstrap of bookworm, trixie or sid under build-debian/roots/, from the
+# archive the machine's apt uses (debootstrap's default without one). The packages debootstrap
+# fetched are kept as a tarball (build-debian/cache/RELEASE-minbase.tgz) and those apt fetches in
+# build-debian/cache/apt-RELEASE/, so later roots of that release download nothing: each root gets
+# hard links to them, and what it fetched goes back to the cache when it is removed (roots of one
+# release can so run side by side). Every root made here is unmounted and removed when the script
+# exits, however it exits; ZORVANE_KEEP_ROOTS=1 leaves them (unmounted) for a look.
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$repo/scripts/lib/debian-mirror.sh"
