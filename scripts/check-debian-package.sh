@@ -66,7 +66,7 @@ step
 mirror_of() { awk '$1 == "deb" { print $2; exit }' "$1/etc/apt/sources.list"; }
 piuparts_options() {
     local -n options=$1
-    options=(--keep-sources-list --warn-on-leftovers-after-purge --scriptsdir=/etc/piuparts/scripts)
+    options=()
     if [[ $2 == sid ]]; then
         options+=(--no-check-valid-until)
     fi

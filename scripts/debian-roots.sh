@@ -224,12 +224,12 @@ apt_in_root() {
     }
 }
 
-# copy_source DEST: the committed tree (git archive of HEAD), or without git a copy of the tree
-# without its build folders.
+# copy_source DEST [worktree]: the committed tree (git archive of HEAD), or with "worktree" (or
+# without git) a copy of the tree as it is, without its build folders.
 copy_source() {
     local dest=$1
     mkdir -p "$dest"
-    if git -C "$repo" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+    if [[ ${2:-} != worktree ]] && git -C "$repo" rev-parse --verify -q HEAD >/dev/null 2>&1; then
         git -C "$repo" archive --format=tar HEAD | tar -x -C "$dest"
     else
         tar -C "$repo" --exclude='./build*' --exclude=./.git -c . | tar -x -C "$dest"

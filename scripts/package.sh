@@ -6,11 +6,11 @@
 #                                           trixie or sid; writes the .dsc, .tar.xz, .debs,
 #                                           .buildinfo and .changes into FOLDER (default
 #                                           build-debian/RELEASE/) and prints the .changes' path
-#   scripts/package.sh --here FOLDER        the binary packages built on this machine itself,
-#                                           without the test suite (needs the build dependencies
-#                                           installed; the package test uses it)
+#   scripts/package.sh --here FOLDER        the binary packages of the tree as it is, built on
+#                                           this machine itself without the test suite (needs the
+#                                           build dependencies installed; the package test uses it)
 #
-# The committed tree is built (git archive of HEAD). Each release's version carries its suffix,
+# In a root, the committed tree is built (git archive of HEAD). Each release's version carries its suffix,
 # added as a changelog entry of its own at build time: 1.0.0~deb12 (bookworm) sorts before
 # 1.0.0~deb13 (trixie), which sorts before 1.0.0 (sid), so a system's upgrade takes the package
 # along. The suite runs in dh_auto_test unless ZORVANE_NOCHECK=1 (the nocheck build profile).
@@ -49,7 +49,7 @@ if [[ ${1:-} == --here ]]; then
     rm -rf "$folder"
     mkdir -p "$folder"
     folder=$(cd "$folder" && pwd)
-    copy_source "$folder/kplx-zorvane"
+    copy_source "$folder/kplx-zorvane" worktree
     cd "$folder/kplx-zorvane"
     DEB_BUILD_OPTIONS="nocheck parallel=$(build_jobs)" \
         dpkg-buildpackage --build=binary --build-profiles=nocheck -us -uc >"$folder/build.log" 2>&1 || {
