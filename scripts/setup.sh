@@ -17,14 +17,14 @@ mode=${1:-all}
 game_packages=(cmake g++ make libsfml-dev libbox2d-dev libx11-dev)
 case $mode in
 game) packages=("${game_packages[@]}") ;;
-package) packages=("${game_packages[@]}" dpkg-dev debhelper) ;;
+package) packages=("${game_packages[@]}" build-essential dpkg-dev debhelper) ;;
 all)
     packages=(
         "${game_packages[@]}" pkg-config clang-format
         libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
         xvfb xauth x11-utils valgrind python3
         # Building and checking the Debian package.
-        dpkg-dev debhelper lintian desktop-file-utils appstream
+        build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
     )
     ;;
 *)
