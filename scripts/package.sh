@@ -30,6 +30,7 @@ add_release_entry() {
         sed -i "s/^Maintainer: .*/Maintainer: $ZORVANE_MAINTAINER/" "$src/debian/control"
         sed -i "s/^ -- .*>  / -- $ZORVANE_MAINTAINER  /" "$src/debian/changelog"
     fi
+    add_release_overrides "$src" "$release"
     [[ -n $suffix ]] || return 0
     version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$src/debian/changelog")
     date=$(sed -n '0,/^ -- /s/^ -- .*>  //p' "$src/debian/changelog")
@@ -42,6 +43,20 @@ add_release_entry() {
         cat "$src/debian/changelog"
     } >"$src/debian/changelog.new"
     mv "$src/debian/changelog.new" "$src/debian/changelog"
+}
+
+# dist/lintian-overrides/RELEASE's lines, each with the comment above it, into the source's and
+# the binary package's overrides.
+add_release_overrides() {
+    local src=$1 file=$repo/dist/lintian-overrides/$2
+    [[ -f $file ]] || return 0
+    mkdir -p "$src/debian/source"
+    awk -v source="$src/debian/source/lintian-overrides" \
+        -v binary="$src/debian/kplx-zorvane.lintian-overrides" '
+        /^#/ { comment = comment $0 "\n"; next }
+        /^kplx-zorvane source:/ { printf "%s%s\n", comment, $0 >> source; comment = ""; next }
+        /^kplx-zorvane:/ { printf "%s%s\n", comment, $0 >> binary; comment = ""; next }
+    ' "$file"
 }
 
 if [[ ${1:-} == --here ]]; then
