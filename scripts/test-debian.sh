@@ -12,9 +12,9 @@
 # 3. A second fresh root installs the package with apt, and a normal user starts the game through
 #    its launcher on a virtual display (tests/install/launcher_e2e.sh): the window opens, the
 #    textures are drawn, and it closes with status 0.
-# 4. Where the previous release's package is in build-debian/ (scripts/package.sh PREVIOUS), a
-#    root of that release installs it and is upgraded to RELEASE, taking the game to RELEASE's
-#    package.
+# 4. Where the previous release's package is in build-debian/PREVIOUS/ (from scripts/package.sh
+#    PREVIOUS, test-debian.sh PREVIOUS or check-debian-package.sh PREVIOUS), a root of that
+#    release installs it and is upgraded to RELEASE, taking the game to RELEASE's package.
 # Every step prints its time. Needs root (runs itself through sudo otherwise) and debootstrap.
 set -euo pipefail
 
@@ -107,7 +107,9 @@ sid) previous=trixie ;;
 esac
 old_deb=
 if [[ -n $previous ]]; then
-    old_deb=$(ls "$debian_dir/$previous"/kplx-zorvane_*_amd64.deb 2>/dev/null || true)
+    # The previous release's package from its own test-debian.sh run, else from its QA run.
+    old_deb=$(ls "$debian_dir/$previous"/kplx-zorvane_*_amd64.deb "$debian_dir/$previous"/qa/kplx-zorvane_*_amd64.deb \
+        2>/dev/null | head -n 1 || true)
 fi
 if [[ -n $old_deb ]]; then
     step "$release: $previous with its package, upgraded to $release"
@@ -143,7 +145,7 @@ if [[ -n $old_deb ]]; then
     step
 elif [[ -n $previous ]]; then
     echo "== no $previous package in $debian_dir/$previous/: the upgrade is not shown" \
-        "(scripts/package.sh $previous makes it)"
+        "(scripts/package.sh $previous makes one)"
 fi
 
 total=$((($(now_ms) - total_start) / 1000))
