@@ -84,8 +84,11 @@ for binary in zorvane zorvane-display-check; do
 done
 desktop-file-validate "$work/root/usr/share/applications/kplx-zorvane.desktop" ||
     fail "the desktop entry does not validate"
-appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.kplx.zorvane.metainfo.xml" ||
-    fail "the metainfo does not validate"
+# Debian 13's appstreamcli warns that the metainfo names no home page: the project has none yet.
+# That warning alone is allowed; any other problem fails.
+validation=$(appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.kplx.zorvane.metainfo.xml") ||
+    [[ -z $(grep -E '^[EW]: ' <<<"$validation" | grep -v ': url-homepage-missing$') ]] ||
+    fail "the metainfo does not validate: $validation"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.kplx.zorvane.metainfo.xml" ||
     fail "the metainfo does not name release $version"
 zcat "$work/root/usr/share/man/man6/kplx-zorvane.6.gz" | grep -q "^\.TH KPLX-ZORVANE 6 .*$version" ||
