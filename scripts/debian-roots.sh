@@ -48,10 +48,11 @@ release_suffix() {
 # Milliseconds since the epoch, for the step times the scripts print.
 now_ms() { date +%s%3N; }
 step_start=
+step_name=
 step() {
     local now
     now=$(now_ms)
-    if [[ -n $step_start ]]; then
+    if [[ -n $step_start && -n $step_name ]]; then
         printf '== %-48s %6.1f s\n' "$step_name" "$(((now - step_start)))e-3"
     fi
     step_name=${1:-}
