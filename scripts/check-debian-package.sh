@@ -5,7 +5,8 @@
 #
 # 1. build: scripts/package.sh RELEASE, the suite run in dh_auto_test (build-debian/RELEASE/qa/)
 # 2. lintian of RELEASE itself, in a fresh root, on the .changes (source and binaries) with
-#    --pedantic -I -E: any tag that debian/*lintian-overrides does not override fails
+#    --pedantic -I -E: any tag that the overrides (debian/*lintian-overrides, and
+#    dist/lintian-overrides/RELEASE added at build time) do not override fails
 # 3. piuparts: install and purge in a fresh root of RELEASE; where the previous release's package
 #    was built (build-debian/PREVIOUS/qa/), also installed there from a local repository, the
 #    system upgraded to RELEASE and the package upgraded to this one
@@ -50,11 +51,15 @@ mkdir -p "$lint_root/tmp/qa"
 cp "$qa"/kplx-zorvane*_"$version"* "$lint_root/tmp/qa/"
 lint_status=0
 in_root "$lint_root" lintian --version
-in_root "$lint_root" lintian --pedantic -I -E --show-overrides \
-    --fail-on error,warning,info,pedantic,experimental "/tmp/qa/$(basename "$changes")" |
+# Every tag shown, the overridden ones too (O:, with their reasons as N: lines); any other tag
+# fails. (Lintian 2.116's --fail-on counts the overridden ones once --show-overrides is given.)
+in_root "$lint_root" lintian --pedantic -I -E --show-overrides "/tmp/qa/$(basename "$changes")" |
     tee "$qa/lintian.txt" || lint_status=$?
 remove_root "$lint_root"
-if ((lint_status == 0)); then
+if ((lint_status == 0)) && grep -qE '^[EWIPX]: ' "$qa/lintian.txt"; then
+    lint_status=tags
+fi
+if [[ $lint_status == 0 ]]; then
     verdict lintian "clean: $(grep -c '^O: ' "$qa/lintian.txt" || true) tags overridden, none other"
 else
     verdict lintian "FAILED (status $lint_status)"
