@@ -71,7 +71,9 @@ step
 mirror_of() { awk '$1 == "deb" { print $2; exit }' "$1/etc/apt/sources.list"; }
 piuparts_options() {
     local -n options=$1
-    options=()
+    # Debian 13's debconf leaves this folder of its own behind after any install; Debian's own
+    # piuparts runs ignore it too.
+    options=(--ignore=/var/cache/debconf/tmp.ci/)
     if [[ $2 == sid ]]; then
         options+=(--no-check-valid-until)
     fi
