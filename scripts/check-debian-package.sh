@@ -71,8 +71,8 @@ step
 mirror_of() { awk '$1 == "deb" { print $2; exit }' "$1/etc/apt/sources.list"; }
 piuparts_options() {
     local -n options=$1
-    # Debian 13's debconf leaves this folder of its own behind after any install; Debian's own
-    # piuparts runs ignore it too.
+    # Debian 13's debconf leaves this empty folder of its own behind (no package owns it, and
+    # this one has no debconf use); Debian 12's piuparts does not know to ignore it.
     options=(--ignore=/var/cache/debconf/tmp.ci/)
     if [[ $2 == sid ]]; then
         options+=(--no-check-valid-until)
