@@ -230,8 +230,10 @@ apt_in_root() {
 copy_source() {
     local dest=$1
     mkdir -p "$dest"
-    if [[ ${2:-} != worktree ]] && git -C "$repo" rev-parse --verify -q HEAD >/dev/null 2>&1; then
-        git -C "$repo" archive --format=tar HEAD | tar -x -C "$dest"
+    # Through sudo, root reads a clone that another user owns: git must be told it is safe.
+    local git=(git -c safe.directory="$repo" -C "$repo")
+    if [[ ${2:-} != worktree ]] && "${git[@]}" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+        "${git[@]}" archive --format=tar HEAD | tar -x -C "$dest"
     else
         tar -C "$repo" --exclude='./build*' --exclude=./.git -c . | tar -x -C "$dest"
     fi
