@@ -141,6 +141,7 @@ test_root=$root_dir
 add_player "$test_root"
 apt_in_root "$test_root" update
 apt_status=0
+rm -rf "$qa/autopkgtest" "$qa/autopkgtest.summary"
 autopkgtest --user=player --output-dir="$qa/autopkgtest" --summary-file="$qa/autopkgtest.summary" \
     "$changes" -- chroot "$test_root" >"$qa/autopkgtest.log" 2>&1 || apt_status=$?
 cat "$qa/autopkgtest.summary" 2>/dev/null || tail -n 20 "$qa/autopkgtest.log"
