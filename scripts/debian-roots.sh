@@ -129,11 +129,14 @@ mount_root() {
     done
 }
 
-# The apt cache of a root's release, by the root's name (RELEASE.XXXXXX).
+# The apt cache of a root's release: by the root's name (RELEASE.XXXXXX), or the release it was
+# upgraded to (in its file .zorvane-release).
 apt_cache_of() {
-    local name
+    local name release
     name=$(basename "$1")
-    echo "$debian_dir/cache/apt-${name%%.*}"
+    release=${name%%.*}
+    [[ -f $1/.zorvane-release ]] && release=$(cat "$1/.zorvane-release")
+    echo "$debian_dir/cache/apt-$release"
 }
 
 # What the root's apt fetched goes to the cache of its release.
@@ -216,9 +219,14 @@ add_player() {
     in_root "$1" useradd --create-home --uid 4242 --user-group --shell /bin/bash player
 }
 
+# apt-get in the root, its output in DIR.apt.log. A failure is tried once more (a download or an
+# unpack that failed on a busy machine) before it counts.
 apt_in_root() {
     local dir=$1
     shift
+    in_root "$dir" apt-get -q -o Dpkg::Use-Pty=0 "$@" >>"$dir.apt.log" 2>&1 && return 0
+    echo "apt-get $* failed in $dir; trying once more" >&2
+    grep -E '^(E|W): |dpkg: error' "$dir.apt.log" | tail -n 10 >&2
     in_root "$dir" apt-get -q -o Dpkg::Use-Pty=0 "$@" >>"$dir.apt.log" 2>&1 || {
         tail -n 40 "$dir.apt.log" >&2
         return 1

@@ -123,6 +123,7 @@ if [[ -n $old_deb ]]; then
     in_root "$upgrade_root" dpkg-query -W -f="before: \${Package} \${Version} on $previous\n" kplx-zorvane
     # The release's own archive, from the same mirror, and the new package as a local one.
     sed -i "s/\b$previous\b/$release/g" "$upgrade_root/etc/apt/sources.list"
+    echo "$release" >"$upgrade_root/.zorvane-release"
     if [[ $release == sid ]]; then
         echo 'Acquire::Check-Valid-Until "false";' >"$upgrade_root/etc/apt/apt.conf.d/80zorvane-valid-until"
     fi
