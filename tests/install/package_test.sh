@@ -63,7 +63,9 @@ owner_of() {
     local path candidate
     for path in "$1" "$(readlink -f "$1")"; do
         for candidate in "$path" "${path#/usr}" "/usr$path"; do
-            dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 && return 0
+            # Whole outputs are read (no head, no awk exit): an early close would kill the
+            # writer with SIGPIPE, and pipefail would turn that into a failure.
+            dpkg -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' && return 0
         done
     done
     return 1
@@ -71,7 +73,7 @@ owner_of() {
 for binary in zorvane zorvane-display-check; do
     for soname in $(readelf -d "$work/root/usr/lib/games/kplx-zorvane/$binary" |
         sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ { print $NF; exit }')
+        library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
         [[ -n $library ]] || fail "$binary needs $soname, which this system does not have"
         owner=$(owner_of "$library") || fail "no package of this system holds $library"
         named=
