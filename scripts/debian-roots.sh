@@ -8,6 +8,7 @@
 # hard links to them, and what it fetched goes back to the cache when it is removed (roots of one
 # release can so run side by side). Every root made here is unmounted and removed when the script
 # exits, however it exits; ZORVANE_KEEP_ROOTS=1 leaves them (unmounted) for a look.
+# ZORVANE_DEBIAN_DIR puts build-debian/ elsewhere (a cache kept between CI runs, say).
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$repo/scripts/lib/debian-mirror.sh"
