@@ -5,7 +5,7 @@
 namespace bench {
 
 /// Instruction counts of the measured parts, when the benchmark runs under valgrind's callgrind
-/// with collection off at the start (bench/report.sh --instructions); nothing otherwise.
+/// with collection off at the start (bench/report.py --instructions); nothing otherwise.
 /// Only the thread that measures is counted: the software renderer's own threads are not.
 namespace instructions {
 

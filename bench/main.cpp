@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     const gx::DisplayConnection display;
     // Without a display SFML aborts on the first window, which nothing can catch.
     if (!display) {
-        std::fprintf(stderr, "zorvane-bench needs an X display: run it through bench/report.sh, "
+        std::fprintf(stderr, "zorvane-bench needs an X display: run it through bench/report.py, "
                              "or under xvfb-run -a.\n");
         return 1;
     }

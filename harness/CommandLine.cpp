@@ -1,5 +1,7 @@
 #include "harness/CommandLine.hpp"
 
+#include "harness/Quote.hpp"
+
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -13,7 +15,7 @@ namespace gx::cli {
 namespace {
 
 std::string quoted(const std::string& text) {
-    return "'" + text + "'";
+    return "'" + printable(text) + "'";
 }
 
 std::optional<std::string> readNumberInto(const std::string& value, long long min, long long max,

@@ -1,5 +1,9 @@
 #include "harness/DisplayConnection.hpp"
 
+#include "app/XErrors.hpp"
+
+#include <errno.h>
+
 #include <chrono>
 #include <thread>
 
@@ -12,6 +16,9 @@ DisplayConnection::DisplayConnection() : display(XOpenDisplay(nullptr)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         display = XOpenDisplay(nullptr);
     }
+    // The tools' and tests' windows are SFML's, as the game's are: an X error that is not
+    // fatal must not end them either.
+    installXErrorHandlers(program_invocation_short_name);
 }
 
 DisplayConnection::operator bool() const {

@@ -12,7 +12,8 @@ namespace gx {
 /// A virtual display (Xvfb) resets whenever its last client leaves and refuses clients while it
 /// resets; a window opened then makes SFML abort the process. Held open around everything that
 /// opens windows, this connection is never the last to leave. Opening it waits up to two
-/// seconds for a reset that another program's leaving may have started.
+/// seconds for a reset that another program's leaving may have started. It also installs the
+/// game's X error handlers for the process (installXErrorHandlers), named after the program.
 class DisplayConnection {
 public:
     DisplayConnection();

@@ -1,6 +1,7 @@
 #include "harness/Replay.hpp"
 
 #include "harness/FrameDriver.hpp"
+#include "harness/Quote.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -59,22 +60,61 @@ std::vector<std::string> wordsOf(const std::string& line) {
 
 } // namespace
 
-Replay readReplay(std::istream& in, const std::string& name) {
+namespace {
+
+/// Reads one line into `line`, without its end ("\n", or "\r\n" as a file edited on Windows
+/// has). False at the end of the stream. Throws for a line longer than MaxReplayLine, without
+/// reading on: a stream of one endless line must not grow memory without bound.
+bool readLine(std::istream& in, std::string& line, std::size_t& bytes, const std::string& where) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!in || !buffer)
+        return false;
+    for (;;) {
+        const auto c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (line.empty())
+                return false;
+            break;
+        }
+        if (++bytes > MaxReplayBytes)
+            throw std::runtime_error(where + ": longer than " + std::to_string(MaxReplayBytes) +
+                                     " bytes: not a replay");
+        if (c == '\n')
+            break;
+        if (line.size() == MaxReplayLine)
+            throw std::runtime_error(where + ": a line longer than " +
+                                     std::to_string(MaxReplayLine) +
+                                     " characters: " + cli::printable(line) + "");
+        line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+} // namespace
+
+Replay readReplay(std::istream& in, const std::string& givenName) {
+    const std::string name = cli::printable(givenName, std::string::npos);
     Replay replay;
     std::string line;
     int number = 0;
+    std::size_t bytes = 0;
     bool anything = false;
-    while (std::getline(in, line)) {
+    while (readLine(in, line, bytes, name + ":" + std::to_string(number + 1))) {
         ++number;
-        const auto start = line.find_first_not_of(" \t\r");
+        // A byte order mark, as editors on Windows write at the start of a UTF-8 file.
+        if (number == 1 && line.rfind(Utf8ByteOrderMark, 0) == 0)
+            line.erase(0, std::string_view(Utf8ByteOrderMark).size());
+        const auto start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#')
             continue;
         anything = true;
         const auto fail = [&](const std::string& why) {
-            while (!line.empty() && line.back() == '\r')
-                line.pop_back();
             return std::runtime_error(name + ":" + std::to_string(number) + ": " + why + ": " +
-                                      line);
+                                      cli::printable(line));
         };
         const std::vector<std::string> words = wordsOf(line);
         const std::string& what = words.size() > 1 ? words[1] : std::string();
@@ -118,12 +158,20 @@ std::filesystem::path replayFileOf(const std::filesystem::path& folder, int leve
 }
 
 Replay readReplayFile(const std::filesystem::path& path) {
+    const std::string name = cli::printable(path.string(), std::string::npos);
+    // Opening a FIFO waits for a writer, and a device never ends: only a regular file is read.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw std::runtime_error(path.string() + ": is a folder, not a replay file");
-    std::ifstream in(path);
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!error && status.type() != std::filesystem::file_type::regular) {
+        const char* kind = status.type() == std::filesystem::file_type::directory ? "a folder"
+                           : status.type() == std::filesystem::file_type::fifo    ? "a FIFO"
+                           : status.type() == std::filesystem::file_type::socket  ? "a socket"
+                                                                                  : "a device";
+        throw std::runtime_error(name + ": is " + kind + ", not a replay file");
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error(path.string() + ": cannot be read: " + std::strerror(errno));
+        throw std::runtime_error(name + ": cannot be read: " + std::strerror(errno));
     return readReplay(in, path.string());
 }
 

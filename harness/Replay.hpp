@@ -83,6 +83,17 @@ inline constexpr int CheckInterval = 60;
 /// enough below the largest int that counting frames beyond it cannot overflow.
 inline constexpr int MaxReplayFrame = 1'000'000;
 
+/// The longest line a replay may hold, in bytes without its end: five times the longest line
+/// the autopilot writes.
+inline constexpr std::size_t MaxReplayLine = 256;
+
+/// The most bytes a replay may hold: room for hundreds of hours of recorded play, and a bound on
+/// what reading one can cost.
+inline constexpr std::size_t MaxReplayBytes = 16u << 20;
+
+/// What a UTF-8 file edited on Windows may start with; a replay may.
+inline constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 struct Replay {
     std::vector<ReplayEvent> events;
     /// In the order of their frames, at most one per frame.
@@ -93,14 +104,18 @@ struct Replay {
 
 /// Throws std::runtime_error with one line, "<name>:<line>: <what is wrong>: <the line>", for a
 /// line that does not parse, a frame that is negative or beyond MaxReplayFrame, events out of
-/// order; "<name>: ..." when the stream cannot be read or holds no replay line at all.
+/// order, a line longer than MaxReplayLine; "<name>: ..." when the stream cannot be read, holds
+/// no replay line at all or more than MaxReplayBytes. The line is quoted as cli::printable
+/// makes it: cut short, its unprintable bytes escaped. Lines may end in "\r\n", and the first
+/// may start with a UTF-8 byte order mark.
 Replay readReplay(std::istream& in, const std::string& name = "replay");
 
 /// The replay file of a level in a folder of replays: <folder>/level<N>.txt.
 std::filesystem::path replayFileOf(const std::filesystem::path& folder, int level);
 
-/// Reads a replay file. Throws std::runtime_error with one line naming the file when it is a
-/// folder, cannot be read, or does not read as a replay (as readReplay says).
+/// Reads a replay file. Throws std::runtime_error with one line naming the file when it is not a
+/// regular file (a folder, a FIFO, a device: refused before it is opened, since opening a FIFO
+/// waits for a writer), cannot be read, or does not read as a replay (as readReplay says).
 Replay readReplayFile(const std::filesystem::path& path);
 
 void writeReplay(std::ostream& out, const Replay& replay, const std::string& comment);

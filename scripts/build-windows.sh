@@ -16,6 +16,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 source scripts/lib/debian-mirror.sh
+source scripts/lib/private-apt.sh
 out=$root/build-windows
 deps=$out/deps
 sources=$deps/sources
@@ -42,31 +43,6 @@ packages=(
 # machine's apt configuration is left as it was, and no root is needed for fetching sources.
 mkdir -p "$sources" "$prefix" "$stamps"
 apt_dir=$deps/apt
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-
-# private_apt SUITE APT-GET-ARGUMENTS...: apt-get on the deb-src lists of one suite only.
-private_apt() {
-    local suite=$1
-    shift
-    local state=$apt_dir/$suite
-    mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
-    if [[ ! -f $state/sources.list ]]; then
-        local mirror
-        mirror=$(debian_mirror)
-        echo "deb-src [signed-by=$keyring] $mirror $suite main" >"$state/sources.list"
-    fi
-    local options=(
-        -o "Dir::Etc::SourceList=$state/sources.list"
-        -o "Dir::Etc::SourceParts=$state/no-parts"
-        -o "Dir::State::Lists=$state/lists"
-        -o "Dir::Cache=$state/cache"
-    )
-    if [[ $(id -u) -eq 0 ]]; then
-        # Downloads into our own folders, which apt's unprivileged user may not write.
-        options+=(-o "APT::Sandbox::User=root")
-    fi
-    apt-get -q "${options[@]}" "$@"
-}
 
 # fetch PACKAGE: unpacks bookworm's source package PACKAGE under deps/sources/, once.
 fetch() {

@@ -9,10 +9,12 @@
 // replays/windows) and judge the change on whether the levels stay completable, not on the old
 // replay.
 
+#include "autoplay/ProveLevel.hpp"
 #include "autoplay/Trials.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
+#include "harness/Quote.hpp"
 #include "harness/Replay.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "objects/ColoredKey.hpp"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
@@ -63,8 +66,8 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
         const Replay replay = test::committedReplay(level.level);
         ASSERT_GE(replay.endFrame, 0) << "the replay does not say where the level ends";
         ASSERT_FALSE(replay.checks.empty()) << "the replay has no checks to tell drift by";
-        const test::LevelProof proof =
-            test::proveLevel(driver, pool, level.level, replay, test::fallbackBudget());
+        const autoplay::LevelProof proof = autoplay::proveLevel(
+            driver, pool, level.level, replay, test::proofBudget(), std::cout, std::cout);
 
         // Counted when the level became current, which for all but the first is in the first
         // frame of its replay.
@@ -79,7 +82,7 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
             EXPECT_FALSE(proof.searched);
             EXPECT_EQ(proof.run.frames - 1, replay.endFrame);
         }
-        EXPECT_EQ(proof.pickups, static_cast<std::size_t>(level.keys));
+        EXPECT_EQ(proof.pickups.size(), static_cast<std::size_t>(level.keys));
         EXPECT_EQ(proof.keysLeftAtFinish, 0);
         EXPECT_EQ(proof.closedDoorsAtFinish, 0) << "a door stayed shut with its colour collected";
 
@@ -93,22 +96,40 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
     EXPECT_EQ(objectsOf<ColoredKey>(game).size(), 5u);
 }
 
-TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
-    Replay replay = test::committedReplay(1);
-    ASSERT_GE(replay.checks.size(), 3u);
-    // A recording whose third check this build does not reproduce.
-    replay.checks[2].sum ^= 1;
+/// How a replay of level 1 plays on this build from a fresh level.
+LevelRun playLevel1(const Replay& replay) {
     FrameDriver driver;
     driver.setPresenting(false);
     driver.game().setScene(makeLevel(driver.game(), 1));
     LevelWatch watch(driver.game());
-    const LevelRun run = playReplay(driver, replay, watch);
-    EXPECT_EQ(run.driftFrame, replay.checks[2].frame);
-    // What was played is recorded afresh: the same checks, but for the one changed.
+    return playReplay(driver, replay, watch);
+}
+
+/// Where a replay whose check at `changed` was altered tells that it drifted: there, or where
+/// this build already drifted from the recording before it (`asRecorded`, -1 when it never does).
+int expectedDrift(int asRecorded, int changed) {
+    return asRecorded >= 0 && asRecorded < changed ? asRecorded : changed;
+}
+
+TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
+    Replay replay = test::committedReplay(1);
+    ASSERT_GE(replay.checks.size(), 3u);
+    // This build may differ from the recording's by itself (another compiler or library); the
+    // drift it tells is taken from its own run, not assumed.
+    const LevelRun asRecorded = playLevel1(replay);
+    // A recording whose third check this build does not reproduce.
     replay.checks[2].sum ^= 1;
-    EXPECT_EQ(std::vector<ReplayCheck>(
-                  run.checks.begin(), run.checks.begin() + static_cast<long>(replay.checks.size())),
-              replay.checks);
+    const LevelRun run = playLevel1(replay);
+    EXPECT_EQ(run.driftFrame, expectedDrift(asRecorded.driftFrame, replay.checks[2].frame));
+    // What was played is recorded afresh, whatever the replay's checks say: this build's own.
+    EXPECT_EQ(run.checks, asRecorded.checks);
+    if (asRecorded.driftFrame < 0) {
+        replay.checks[2].sum ^= 1;
+        EXPECT_EQ(
+            std::vector<ReplayCheck>(run.checks.begin(),
+                                     run.checks.begin() + static_cast<long>(replay.checks.size())),
+            replay.checks);
+    }
 }
 
 // --- The replay format ---------------------------------------------------------------------
@@ -141,8 +162,18 @@ TEST(ReplayFile, ReadsReplaysWithoutChecks) {
     EXPECT_EQ(read.endFrame, 30);
 }
 
+TEST(ReplayFile, ReadsAFileEditedOnWindows) {
+    // A byte order mark before the first line and CR LF line ends, as Windows editors write.
+    std::istringstream in("\xEF\xBB\xBF"
+                          "0 press D\r\n# a comment\r\n30 release D\r\n\r\n30 end\r\n");
+    const Replay read = readReplay(in);
+    EXPECT_EQ(read.events,
+              (std::vector<ReplayEvent>{{0, true, sf::Keyboard::D}, {30, false, sf::Keyboard::D}}));
+    EXPECT_EQ(read.endFrame, 30);
+}
+
 struct BrokenReplay {
-    const char* text;
+    std::string text;
     /// The start of the one line of the error: the name, and the line where there is one.
     const char* where;
     const char* why;
@@ -170,11 +201,29 @@ const BrokenReplay brokenReplays[] = {
     {"5 end\n6 end", "r.txt:2: ", "a second end"},
     {"", "r.txt: ", "holds no replay"},
     {"# only a comment\n\n", "r.txt: ", "holds no replay"},
+    // Bounded: a line beyond the limit is refused before the rest of it is read.
+    {"# " + std::string(MaxReplayLine, 'x'), "r.txt:1: ", "a line longer than 256 characters"},
+    {"0 press D\n" + std::string(20u << 20, '0'), "r.txt:2: ", "a line longer than"},
+    {[] {
+         std::string lines;
+         while (lines.size() <= MaxReplayBytes)
+             lines += "# a comment line\n";
+         return lines + "0 end\n";
+     }(),
+     "r.txt:", "longer than 16777216 bytes"},
+    // Bytes a terminal would act on are escaped where the line is quoted.
+    {std::string("5 press\0 D", 10), "r.txt:1: ", "not '<frame>"},
+    {"\x1b[2J5 hold D", "r.txt:1: ", "\\x1b[2J5 hold D"},
+    {"5 press \xff\xfe", "r.txt:1: ", "5 press \\xff\\xfe"},
+    // A mark of order anywhere but at the start is not one.
+    {"0 press D\n\xEF\xBB\xBF"
+     "5 end",
+     "r.txt:2: ", "\\xef\\xbb\\xbf5 end"},
 };
 
 TEST(ReplayFile, RefusesLinesItCannotPlay) {
     for (const BrokenReplay& broken : brokenReplays) {
-        SCOPED_TRACE(broken.text);
+        SCOPED_TRACE(cli::printable(broken.text));
         std::istringstream in(broken.text);
         try {
             readReplay(in, "r.txt");
@@ -183,7 +232,10 @@ TEST(ReplayFile, RefusesLinesItCannotPlay) {
             const std::string message = error.what();
             EXPECT_EQ(message.rfind(broken.where, 0), 0u) << message;
             EXPECT_NE(message.find(broken.why), std::string::npos) << message;
-            EXPECT_EQ(message.find('\n'), std::string::npos) << "not one line: " << message;
+            // One short line of printable text, whatever the input held.
+            EXPECT_LE(message.size(), 250u) << message.substr(0, 300);
+            for (const char c : message)
+                ASSERT_TRUE(c >= 0x20 && c < 0x7f) << "unprintable byte in: " << message;
         }
     }
     // A stream that fails, as one opened on a folder does.
@@ -230,20 +282,61 @@ TEST(AutoplayTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
         {"empty.txt", "", "empty.txt: holds no replay"},
         {"missing.txt", nullptr, "missing.txt: cannot be read: No such file"},
         {"a-folder", nullptr, "a-folder: is a folder, not a replay file"},
+        // Refused before opening, which for a FIFO would wait for a writer for ever, and
+        // before reading a device that never ends.
+        {"a-fifo", nullptr, "a-fifo: is a FIFO, not a replay file"},
+        {"/dev/zero", nullptr, "/dev/zero: is a device, not a replay file"},
+        {"long.txt", "0 press D\n5 release D\n", "long.txt:3: a line longer than 256"},
+        // As saved on Windows: still a replay, which its first line's frame shows.
+        {"windows.txt",
+         "\xEF\xBB\xBF"
+         "0 press D\r\n2147483647 end\r\n",
+         "windows.txt:2: the frame"},
     };
+    ASSERT_EQ(::mkfifo((folder / "a-fifo").c_str(), 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = folder / c.name;
         if (c.text)
             std::ofstream(path) << c.text;
-        const ToolRun run =
-            runTool(ZORVANE_AUTOPLAY " --level 1 --jobs 0 --replay " + path.string() + " 2>&1");
+        if (std::string(c.name) == "long.txt")
+            std::ofstream(path, std::ios::app) << std::string(10u << 20, 'x') << '\n';
+        // A hang would be this fault: the time limit only keeps it from stalling the suite.
+        const ToolRun run = runTool("timeout 20 " ZORVANE_AUTOPLAY " --level 1 --jobs 0 --replay " +
+                                    path.string() + " 2>&1");
         EXPECT_EQ(run.status, 2) << run.output;
         const std::string expected = "zorvane-autoplay: " + (folder / c.said).string();
         EXPECT_EQ(run.output.rfind(expected, 0), 0u) << run.output;
-        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1)
+            << run.output.substr(0, 300);
+        EXPECT_LE(run.output.size(), 300u) << run.output.substr(0, 300);
     }
     std::filesystem::remove_all(folder);
+}
+
+// A file the tool was asked to write and could not is said in one line and fails the run, even
+// when the levels were completed: the search's result would be lost behind a status of success.
+TEST(AutoplayTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
+    // Under a plain file nothing can be made, not even by root.
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("zorvane-unwritable-" + std::to_string(::getpid()));
+    std::ofstream(file) << "a file, not a folder\n";
+    const std::string nowhere = file.string() + "/";
+    for (const std::string option : {"--record", "--map"}) {
+        SCOPED_TRACE(option);
+        const ToolRun run = runTool(ZORVANE_AUTOPLAY " --level 1 --jobs 0 " + option + " " +
+                                    nowhere + "out.file 2>&1");
+        EXPECT_EQ(run.status, 3) << run.output;
+        EXPECT_NE(run.output.find("zorvane-autoplay: cannot write " + nowhere + "out.file\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("level 1 completed"), std::string::npos) << run.output;
+    }
+    const ToolRun run = runTool(ZORVANE_AUTOPLAY " --level 1 --walkthrough " + nowhere + " 2>&1");
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("zorvane-autoplay: cannot write " + nowhere), std::string::npos)
+        << run.output;
+    std::filesystem::remove(file);
 }
 
 // The soak plays the replays it finds for their level switches: one that reaches no exit
@@ -266,14 +359,45 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
     const std::string soak = std::string(ZORVANE_SOAK) + " --seed 1 --replays " + folder.string();
     ToolRun run = runTool(soak + " --frames 800 2>&1");
     EXPECT_EQ(run.status, 1) << run.output;
+    // Where this build drifts by itself before the altered check, the soak tells that frame.
+    const int drift =
+        expectedDrift(playLevel1(test::committedReplay(1)).driftFrame, drifted.checks.back().frame);
     EXPECT_NE(run.output.find("the replay of level 1 reached no exit (it drifted at frame " +
-                              std::to_string(drifted.checks.back().frame) + " on this build)"),
+                              std::to_string(drift) + " on this build)"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("0 reached their level's exit"), std::string::npos) << run.output;
     // The frame budget ends the run in the middle of the replay: not the replay's fault.
     run = runTool(soak + " --frames 100 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
+
+    // Replays asked for that are not there, or not a folder of them: an error, not a soak of
+    // random input alone that passes.
+    const auto empty = folder / "empty";
+    std::filesystem::create_directories(empty);
+    ASSERT_EQ(::mkfifo((folder / "a-fifo").c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path replays;
+        std::string said;
+    } missing[] = {
+        {empty, empty.string() + ": holds no replay (level1.txt to level2.txt)"},
+        {folder / "nowhere", (folder / "nowhere").string() + ": no such folder of replays"},
+        {folder / "a-fifo", (folder / "a-fifo").string() + ": is not a folder of replays"},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.replays.string());
+        run = runTool("timeout 20 " ZORVANE_SOAK " --seed 1 --frames 100 --replays " +
+                      c.replays.string() + " 2>&1");
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(run.output, "zorvane-soak: " + c.said + "\n");
+    }
+    // A FIFO in place of a level's replay is refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((empty / "level1.txt").c_str(), 0600), 0);
+    run = runTool("timeout 20 " ZORVANE_SOAK " --seed 1 --frames 100 --replays " + empty.string() +
+                  " 2>&1");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output, "zorvane-soak: " + (empty / "level1.txt").string() +
+                              ": is a FIFO, not a replay file\n");
 
     std::ofstream(folder / "level2.txt") << "0 press D\n2147483647 end\n";
     run = runTool(soak + " --frames 100 2>&1");

@@ -10,10 +10,13 @@
 // this is how the second level is reached without playing it from the first.
 // Run it from build/ (the textures are read from ../Assets) on an X display.
 
+#include "app/Platform.hpp"
 #include "harness/CommandLine.hpp"
+#include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
+#include "harness/Quote.hpp"
 #include "harness/Replay.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "scene/SceneLevel.hpp"
@@ -82,8 +85,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Opening a display only to look would let a virtual one reset before the game's window
-    // connects; the driver itself refuses to start without one.
+    // Held to the end: a display opened only to look would let a virtual one reset before the
+    // game's window connects. The driver itself refuses to start without one.
+    const gx::DisplayConnection display;
+    if (display) {
+        if (const auto problem = gx::displayProblem()) {
+            std::fprintf(stderr, "%s\n", problem->c_str());
+            return 1;
+        }
+    }
     std::unique_ptr<gx::FrameDriver> driverPtr;
     try {
         driverPtr = std::make_unique<gx::FrameDriver>();
@@ -116,7 +126,10 @@ int main(int argc, char** argv) {
     picture.setView(window.getView());
     picture.draw(*game.getScene());
     picture.display();
-    if (!picture.getTexture().copyToImage().saveToFile(options.picture))
+    if (!picture.getTexture().copyToImage().saveToFile(options.picture)) {
+        std::fprintf(stderr, "zorvane-level-shot: cannot write %s\n",
+                     gx::cli::printable(options.picture, std::string::npos).c_str());
         return 1;
+    }
     return 0;
 }

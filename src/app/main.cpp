@@ -2,6 +2,7 @@
 #include "app/Game.hpp"
 #include "app/Platform.hpp"
 #include "app/Window.hpp"
+#include "app/XErrors.hpp"
 #include "input/Input.hpp"
 #include "levels/SceneLevel1.hpp"
 
@@ -15,6 +16,7 @@ int main(int /*argc*/, char** /*argv*/) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
+    gx::installXErrorHandlers("KPLX Zorvane");
     auto window = gx::createGameWindow();
     window->setFramerateLimit(60);
     sf::RenderWindow& shown = *window;

@@ -10,6 +10,11 @@
 //   zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1  prints "PIXELS SHADES": how many pixels
 //                                                have every channel within its range (inclusive),
 //                                                and how many distinct colours they show
+//   zorvane-xprobe stale-wm                      leaves the root window's _NET_SUPPORTED and
+//                                                _NET_SUPPORTING_WM_CHECK as a window manager that
+//                                                died does, the latter naming a window that no
+//                                                longer exists (the server must run with -noreset
+//                                                to keep them)
 //
 // The window looked for is a viewable (mapped) window whose WM_NAME is TITLE; hidden windows,
 // such as those the tests draw into, are passed over. Exit status: 0 done, 1 failed, 2 usage.
@@ -223,13 +228,40 @@ int count(const std::string& file, const std::vector<std::string>& bounds) {
     return Done;
 }
 
+/// Makes a window, destroys it, and names it as the window manager's check window: its id is
+/// then one that no window has.
+int staleWindowManager() {
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fprintf(stderr, "zorvane-xprobe: cannot open the X display\n");
+        return Failed;
+    }
+    Display* x = display.get();
+    const Window root = DefaultRootWindow(x);
+    Window gone = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(x, root, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&gone), 1);
+    // What else the window manager left: the list of what it supported, which clients look for
+    // before they ask the check window.
+    const Atom supported[] = {XInternAtom(x, "_NET_SUPPORTED", False), check,
+                              XInternAtom(x, "_NET_WM_PING", False)};
+    XChangeProperty(x, root, supported[0], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(supported), 3);
+    XSync(x, False);
+    std::printf("0x%lx\n", gone);
+    return Done;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: zorvane-xprobe find TITLE [timeout_s]\n"
                          "       zorvane-xprobe close TITLE\n"
                          "       zorvane-xprobe shot TITLE FILE.png\n"
                          "       zorvane-xprobe key TITLE down|up KEYNAME\n"
                          "       zorvane-xprobe pixel FILE.png X Y [X Y ...]\n"
-                         "       zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1\n");
+                         "       zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1\n"
+                         "       zorvane-xprobe stale-wm\n");
     return Usage;
 }
 
@@ -241,6 +273,8 @@ int main(int argc, char** argv) {
         return pixels(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 9 && std::string(argv[1]) == "count")
         return count(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (argc == 2 && std::string(argv[1]) == "stale-wm")
+        return staleWindowManager();
     if (argc < 3)
         return usage();
     const std::string command = argv[1];

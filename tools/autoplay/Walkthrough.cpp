@@ -47,13 +47,16 @@ std::string eventsOf(const Replay& replay, int first, int last) {
 
 bool drawWalkthrough(FrameDriver& driver, int level, const Replay& replay, const std::string& dir,
                      std::ostream& out) {
-    std::filesystem::create_directories(dir);
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made)
+        throw CannotWrite(dir + ": " + made.message());
     startLevel(driver, level);
     const Game& game = driver.game();
     LevelWatch watch(game);
     RouteWatch route(routeOf(level), game);
     LevelMap map;
-    bool written = true;
+    std::string unwritten;
     bool fresh = true;
     int routeStart = 0;
     harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
@@ -78,8 +81,8 @@ bool drawWalkthrough(FrameDriver& driver, int level, const Replay& replay, const
             legFrom, {goal.region.x0, goal.region.y0}, {goal.region.x1, goal.region.y1}};
         const std::string path =
             (std::filesystem::path(dir) / pictureName(level, leg + 1)).string();
-        if (!map.compose(watch.path, watch.pickups, &focus).saveToFile(path))
-            written = false;
+        if (!map.compose(watch.path, watch.pickups, &focus).saveToFile(path) && unwritten.empty())
+            unwritten = path;
         out << "level " << level << " leg " << leg + 1 << " (" << goal.what << "): frames "
             << firstFrame << "-" << frame << ": " << eventsOf(replay, firstFrame, frame) << '\n';
         // The next leg's picture shows the level as it is now: keys taken, doors opened.
@@ -87,7 +90,9 @@ bool drawWalkthrough(FrameDriver& driver, int level, const Replay& replay, const
             map.capture(game, PictureWidth);
         return true;
     });
-    return written && route.complete();
+    if (!unwritten.empty())
+        throw CannotWrite(unwritten);
+    return route.complete();
 }
 
 } // namespace gx::autoplay

@@ -3,11 +3,14 @@
 
 #include "LevelMap.hpp"
 #include "Moves.hpp"
+#include "ProveLevel.hpp"
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
+#include "app/Platform.hpp"
 #include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
+#include "harness/Quote.hpp"
 #include "levels/LevelRegistry.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -48,9 +51,12 @@ const char* const Usage =
     "  --walkthrough  play the replays and draw a map of each leg of the route into DIR\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
     "are played. A replay whose checks show that it drifted on this build, and that does not\n"
-    "complete its level, is replaced by a search (with --seed, --jobs and --trials).\n"
-    "Exits 0 when every level was completed, 1 when one was not, 2 for a wrong argument or\n"
-    "a replay file that does not read.\n";
+    "complete its level, is replaced by a search (with --seed, --jobs and --trials), and\n"
+    "where that search gets stuck, by further ones with the seeds after it and more trials\n"
+    "(8 searches at most; none starts after 10 minutes), each told in one line.\n"
+    "Exits 0 when every level was completed, 1 when one was not, 2 for a wrong argument,\n"
+    "a replay file that does not read or a display it cannot play on, 3 when a file it was\n"
+    "asked to write (--record, --map, --walkthrough) could not be written.\n";
 
 const std::string DefaultReplays =
     std::string("../tests/") + harness::ReplayFolder + "/level{level}.txt";
@@ -104,7 +110,8 @@ std::variant<Options, int> parse(int argc, char** argv) {
     if (options.levels.size() > 1)
         for (const std::string* name : {&options.replay, &options.record, &options.map})
             if (!name->empty() && name->find("{level}") == std::string::npos)
-                return line.fail("with both levels, file names need {level}: " + *name);
+                return line.fail("with both levels, file names need {level}: " +
+                                 cli::printable(*name));
     return options;
 }
 
@@ -118,23 +125,10 @@ std::optional<Replay> loadReplay(const std::string& path) {
     }
 }
 
-struct LevelResult {
-    bool completed = false;
-    int frames = 0;
-    int deaths = 0;
-    std::vector<Pickup> pickups;
-    std::vector<b2Vec2> path;
-    int driftFrame = -1;
-    Replay played;
-};
-
-/// Plays one level, as `playReplay` does, at 60 frames per second when watched, and draws
-/// the level for its map after the first frame, while keys and doors are still in place.
-LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, LevelMap* map) {
-    Game& game = driver.game();
-    LevelWatch watcher(game);
-    sf::Clock clock;
-    const LevelRun run = harness::playReplay(driver, replay, watcher, [&](int frame, Outcome) {
+/// What is called after each frame of a level: at 60 frames per second when watched, and the
+/// level drawn for its map after the first frame, while keys and doors are still in place.
+harness::AfterReplayFrame frameHook(Game& game, bool watch, LevelMap* map, sf::Clock& clock) {
+    return [&game, watch, map, &clock](int frame, Outcome) {
         if (frame == 0 && map)
             map->capture(game);
         if (!watch)
@@ -146,21 +140,7 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
         sf::sleep(sf::seconds(1.0f / 60.0f) - clock.getElapsedTime());
         clock.restart();
         return true;
-    });
-    LevelResult result;
-    result.completed = run.outcome == Outcome::Finished && watcher.keysLeftAtFinish == 0 &&
-                       watcher.closedDoorsAtFinish == 0;
-    result.frames = run.frames;
-    result.deaths = watcher.deaths;
-    result.pickups = watcher.pickups;
-    result.path = watcher.path;
-    result.driftFrame = run.driftFrame;
-    for (const ReplayEvent& e : replay.events)
-        if (e.frame < run.frames)
-            result.played.events.push_back(e);
-    result.played.checks = run.checks;
-    result.played.endFrame = run.outcome == Outcome::Finished ? run.frames - 1 : -1;
-    return result;
+    };
 }
 
 /// Whether the level is the one being played: the current scene, or the one the game switches
@@ -168,6 +148,13 @@ LevelResult playLevel(FrameDriver& driver, const Replay& replay, bool watch, Lev
 bool sceneIsLevel(const Game& game, int level) {
     const Scene* scene = game.getPendingScene() ? game.getPendingScene() : game.getScene();
     return levelNumber(scene) == level;
+}
+
+/// Says that a file asked for could not be written; false, for the run's record of it.
+bool cannotWrite(const std::string& path) {
+    std::cerr << "zorvane-autoplay: cannot write " << cli::printable(path, std::string::npos)
+              << '\n';
+    return false;
 }
 
 /// Draws the walkthrough's pictures from the replays, each level from a fresh start.
@@ -178,8 +165,15 @@ int walkthrough(const Options& options) {
     for (const int level : options.levels) {
         const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
         if (!replay)
-            return 1;
-        if (!drawWalkthrough(driver, level, *replay, options.walkthrough, std::cout)) {
+            return 2;
+        bool reached = false;
+        try {
+            reached = drawWalkthrough(driver, level, *replay, options.walkthrough, std::cout);
+        } catch (const CannotWrite& failure) {
+            cannotWrite(failure.what());
+            return 3;
+        }
+        if (!reached) {
             std::cerr << "level " << level
                       << ": the replay does not reach every goal of the route in order\n";
             status = 1;
@@ -213,6 +207,7 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
                                      : FrameDriver::Antialiasing::Off);
     startLevel(driver, options.levels.front());
     std::vector<int> completed;
+    bool written = true;
     for (std::size_t i = 0; i < options.levels.size(); ++i) {
         const int level = options.levels[i];
         if (!sceneIsLevel(driver.game(), level)) {
@@ -222,21 +217,14 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
         const Replay replay =
             options.search ? searchReplay(trials, level, budgetOf(options), std::cerr) : replays[i];
         LevelMap map;
-        LevelResult result =
-            playLevel(driver, replay, options.watch, options.map.empty() ? nullptr : &map);
-        if (!result.completed && result.driftFrame >= 0) {
-            // This build's arithmetic took the ball off the recorded path: the replay proves
-            // nothing here either way, so the level is proved afresh by searching it here.
-            std::cout << "level " << level << ": replay drifted at frame " << result.driftFrame
-                      << " on this build; searching the level on this build" << std::endl;
-            startLevel(driver, level);
-            const Replay found = searchReplay(trials, level, budgetOf(options), std::cerr);
-            result = playLevel(driver, found, options.watch, options.map.empty() ? nullptr : &map);
-        }
+        sf::Clock clock;
+        const LevelProof result = proveLevel(
+            driver, trials, level, replay, budgetOf(options), std::cout, std::cerr,
+            frameHook(driver.game(), options.watch, options.map.empty() ? nullptr : &map, clock));
         if (!options.map.empty() && map.captured()) {
             const std::string path = forLevel(options.map, level);
             if (!map.compose(result.path, result.pickups).saveToFile(path))
-                std::cerr << "zorvane-autoplay: cannot write " << path << '\n';
+                written = cannotWrite(path);
         }
         if (!options.record.empty()) {
             const std::string path = forLevel(options.record, level);
@@ -244,15 +232,16 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
             harness::writeReplay(out, result.played,
                                  "zorvane-autoplay replay of level " + std::to_string(level) +
                                      ": frame, event, key; one frame is 1/60 s");
+            out.close();
             if (!out)
-                std::cerr << "zorvane-autoplay: cannot write " << path << '\n';
+                written = cannotWrite(path);
         }
-        if (!result.completed) {
+        if (!result.completed()) {
             std::cout << "level " << level << " not completed: " << result.pickups.size()
                       << " keys, " << result.deaths << " deaths\n";
             break;
         }
-        std::cout << "level " << level << " completed: " << result.frames << " frames, "
+        std::cout << "level " << level << " completed: " << result.run.frames << " frames, "
                   << result.pickups.size() << " keys, " << result.deaths << " deaths" << std::endl;
         // The exit's switch to the next level happens at the start of the next frame, which is
         // that level's first: the next level's replay (or the check below) plays it.
@@ -269,6 +258,8 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
     }
     if (completed.size() != options.levels.size())
         return 1;
+    if (!written)
+        return 3;
     std::cout << "completed:";
     for (std::size_t i = 0; i < completed.size(); ++i)
         std::cout << (i ? ", " : " ") << "level " << completed[i];
@@ -291,6 +282,10 @@ int main(int argc, char** argv) {
             std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
             return 2;
         }
+        if (const auto problem = gx::displayProblem()) {
+            std::cerr << *problem << '\n';
+            return 2;
+        }
         return gx::autoplay::walkthrough(*options);
     }
     // Every replay is read before anything is played: a file that does not read is the
@@ -310,6 +305,10 @@ int main(int argc, char** argv) {
         const gx::DisplayConnection display;
         if (!display) {
             std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+            return 2;
+        }
+        if (const auto problem = gx::displayProblem()) {
+            std::cerr << *problem << '\n';
             return 2;
         }
         return gx::autoplay::run(*options, replays, trials);

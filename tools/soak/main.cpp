@@ -12,14 +12,16 @@
 //     replays: K found, P played, E reached their level's exit, U did not
 //
 // and exits 0 only if F is 0; a replay that reaches no exit before the run's end counts as a
-// failure, with the frame it drifted at if its checks tell. A replay file that does not read
-// ends it with status 2 before it starts. Run it from a build folder (the textures are read from
+// failure, with the frame it drifted at if its checks tell. A replay file that does not read,
+// or a replays folder that is missing or holds none, ends it with status 2 before it starts. Run it
+// from a build folder (the textures are read from
 // ../Assets) on an X display.
 
 #include "soak/RandomInput.hpp"
 #include "soak/Replays.hpp"
 
 #include "app/Game.hpp"
+#include "app/Platform.hpp"
 #include "harness/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
@@ -53,7 +55,10 @@ const char* const Usage =
     "checking its invariants after every frame.\n"
     "  --frames   frames to run, at 60 per second of game time\n"
     "  --seed     seed of the random input\n"
-    "  --replays  folder of level1.txt, level2.txt (default ../tests/replays)\n";
+    "  --replays  folder of level1.txt, level2.txt (default ../tests/replays)\n"
+    "Exits 0 when no invariant failed, 1 when one did or there is no display it can play on,\n"
+    "2 for a wrong argument, or a replays folder that is missing, holds no replay or holds\n"
+    "one that does not read.\n";
 
 /// A trillion frames is five centuries of game time: any real run fits.
 constexpr long long MaxFrames = 1'000'000'000'000;
@@ -257,6 +262,10 @@ int main(int argc, char** argv) {
     const gx::DisplayConnection display;
     if (!display) {
         std::fprintf(stderr, "zorvane-soak: no X display; run it under xvfb-run -a\n");
+        return 1;
+    }
+    if (const auto problem = gx::displayProblem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
     std::vector<gx::soak::LevelReplay> replays;
