@@ -71,6 +71,9 @@ step
 mirror_of() { awk '$1 == "deb" { print $2; exit }' "$1/etc/apt/sources.list"; }
 piuparts_options() {
     local -n options=$1
+    # piuparts copies the root (-e) without --hard-link: the root's cached packages are hard links
+    # into build-debian/cache/, and another root reading one of them at the same time would look
+    # to piuparts' lsof like a process left inside its chroot.
     # Debian 13's debconf leaves this empty folder of its own behind (no package owns it, and
     # this one has no debconf use); Debian 12's piuparts does not know to ignore it.
     options=(--ignore=/var/cache/debconf/tmp.ci/)
@@ -84,7 +87,7 @@ base=$root_dir
 mirror=$(mirror_of "$base")
 piuparts_options piuparts_args "$release"
 piu_status=0
-piuparts "${piuparts_args[@]}" -e "$base" --hard-link -d "$release" -m "$mirror" \
+piuparts "${piuparts_args[@]}" -e "$base" -d "$release" -m "$mirror" \
     "$qa/kplx-zorvane_${version}_amd64.deb" >"$qa/piuparts.log" 2>&1 || piu_status=$?
 tail -n 3 "$qa/piuparts.log"
 if ((piu_status == 0)); then verdict piuparts "install, purge: ok"; else
@@ -114,7 +117,7 @@ if [[ -n $old_deb ]]; then
     mirror=$(mirror_of "$base")
     piuparts_options piuparts_args "$release"
     up_status=0
-    piuparts "${piuparts_args[@]}" -e "$base" --hard-link -d "$previous" -d "$release" \
+    piuparts "${piuparts_args[@]}" -e "$base" -d "$previous" -d "$release" \
         -m "$mirror" --bindmount="$repo_dir" \
         --extra-repo="deb [trusted=yes] file://$repo_dir ./" \
         "$qa/kplx-zorvane_${version}_amd64.deb" >"$qa/piuparts-upgrade.log" 2>&1 || up_status=$?
