@@ -31,7 +31,12 @@ on_display ctest --output-on-failure -j"$jobs" || status=$?
 # The same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # (ZORVANE_SANITIZE=ON). It lives in build-asan/, beside build/, so its tests find ../Assets too;
 # CTest hands every test the sanitizer options and the graphics-driver suppressions.
+# ZORVANE_SKIP_SANITIZER=1 leaves this pass out (scripts/test-debian.sh passes it on).
 cd ..
+if [[ -n ${ZORVANE_SKIP_SANITIZER:-} ]]; then
+    echo "The sanitizer pass is left out (ZORVANE_SKIP_SANITIZER)."
+    exit "$status"
+fi
 # As in scripts/setup.sh: only a configure that succeeded leaves a Makefile.
 if [[ ! -f build-asan/Makefile ]]; then
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON

@@ -5,7 +5,7 @@
 #   scripts/setup.sh game   what building and running the game needs; builds the game only
 #   scripts/setup.sh all    the whole toolchain of the tests, tools, benchmarks and packaging;
 #                           builds everything
-#   scripts/setup.sh package   what scripts/package.sh needs; builds nothing
+#   scripts/setup.sh package   what `scripts/package.sh --here` needs; builds nothing
 #
 # Both share build/: the game's objects do not depend on which of the tests, tools and
 # benchmarks are switched on, so going from one to the other rebuilds nothing of the game.
@@ -17,14 +17,14 @@ mode=${1:-all}
 game_packages=(cmake g++ make libsfml-dev libbox2d-dev libx11-dev)
 case $mode in
 game) packages=("${game_packages[@]}") ;;
-package) packages=("${game_packages[@]}" dpkg-dev file) ;;
+package) packages=("${game_packages[@]}" build-essential dpkg-dev debhelper) ;;
 all)
     packages=(
         "${game_packages[@]}" pkg-config clang-format
         libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
         xvfb xauth x11-utils valgrind python3
         # Building and checking the Debian package.
-        dpkg-dev file lintian desktop-file-utils appstream
+        build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
     )
     ;;
 *)

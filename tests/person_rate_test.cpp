@@ -13,6 +13,7 @@
 
 #include "autoplay/Person.hpp"
 #include "harness/FrameDriver.hpp"
+#include "support/TestsFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ constexpr int Runs = 250;
 constexpr std::uint64_t Seed = 2;
 constexpr double MostStated = 0.99;
 
-const std::filesystem::path PersonFolder =
-    std::filesystem::path(__FILE__).parent_path() / "replays" / "person";
+const std::filesystem::path PersonFolder = test::testsFolder() / "replays" / "person";
 
 /// Level and leg (from 1) to the stated rate, in per cent.
 std::map<std::pair<int, int>, int> statedRates() {

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package with the one documented command (scripts/package.sh) and inspects
-# it: its name carries the project's version; every file is in its place with its mode and
-# owned by root; the dependencies are dpkg-shlibdeps' (versioned, the libraries the binaries
-# link); the desktop entry and the metainfo validate; the launcher unpacked from it finds the
-# packaged textures and game (without a display it stops at the display check, not at the
-# textures); lintian reports no errors.
+# Builds the game's binary package from debian/ on this machine (scripts/package.sh --here) and
+# inspects it: its name carries the project's version; every file is in its place with its mode
+# and owned by root; every library the binaries link comes from a package that Depends names; the desktop entry and the metainfo validate; the launcher unpacked from it
+# finds the packaged textures and game (without a display it stops at the display check, not at
+# the textures); lintian reports no errors.
 #
-# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER is kept, so later runs build less)
+# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER is built anew each time)
 set -euo pipefail
 
 source_dir=$1
@@ -14,7 +13,8 @@ folder=$2
 version=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-deb=$("$source_dir/scripts/package.sh" "$folder" | tail -n 1) || fail "scripts/package.sh failed"
+deb=$("$source_dir/scripts/package.sh" --here "$folder" | grep -v dbgsym | tail -n 1) ||
+    fail "scripts/package.sh --here failed"
 [[ $(basename "$deb") == "kplx-zorvane_${version}_amd64.deb" ]] ||
     fail "package is named $(basename "$deb"), expected kplx-zorvane_${version}_amd64.deb"
 
@@ -37,6 +37,7 @@ expected=$(sort <<'LIST'
 -rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/kplx-zorvane.png
 -rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/kplx-zorvane.png
 -rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/kplx-zorvane.png
+-rw-r--r-- ./usr/share/lintian/overrides/kplx-zorvane
 -rw-r--r-- ./usr/share/man/man6/kplx-zorvane.6.gz
 -rw-r--r-- ./usr/share/metainfo/org.kplx.zorvane.metainfo.xml
 LIST
@@ -49,19 +50,47 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
 owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
 [[ $owners == root/root ]] || fail "files not owned by root/root: $owners"
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in 'libc6 (>= ' libsfml-graphics2.5 libsfml-window2.5 libsfml-system2.5 \
-    'libbox2d2 (>= 2.4' libx11-6 'libstdc++6 (>= '; do
-    [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
-done
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
+
+# The libraries the two binaries need, each by the package of this system that holds it: Depends
+# must name that package (dpkg-shlibdeps' work, not a list kept by hand; the version it adds is
+# the library's own business: SFML's packages give none).
+depends=$(dpkg-deb -f "$deb" Depends)
+# dpkg -S knows a file by the path its package ships, which merged /usr may hide behind a link.
+owner_of() {
+    local path candidate
+    for path in "$1" "$(readlink -f "$1")"; do
+        for candidate in "$path" "${path#/usr}" "/usr$path"; do
+            # Whole outputs are read (no head, no awk exit): an early close would kill the
+            # writer with SIGPIPE, and pipefail would turn that into a failure.
+            dpkg -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' && return 0
+        done
+    done
+    return 1
+}
+for binary in zorvane zorvane-display-check; do
+    for soname in $(readelf -d "$work/root/usr/lib/games/kplx-zorvane/$binary" |
+        sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
+        [[ -n $library ]] || fail "$binary needs $soname, which this system does not have"
+        owner=$(owner_of "$library") || fail "no package of this system holds $library"
+        named=
+        while IFS= read -r entry; do
+            if [[ $entry == "$owner" || $entry == "$owner ("* ]]; then named=yes; fi
+        done < <(sed 's/, /\n/g' <<<"$depends")
+        [[ -n $named ]] ||
+            fail "$binary needs $soname from $owner, which Depends lacks: $depends"
+    done
+done
 desktop-file-validate "$work/root/usr/share/applications/kplx-zorvane.desktop" ||
     fail "the desktop entry does not validate"
-appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.kplx.zorvane.metainfo.xml" ||
-    fail "the metainfo does not validate"
+# Debian 13's appstreamcli warns that the metainfo names no home page: the project has none yet.
+# That warning alone is allowed; any other problem fails.
+validation=$(appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.kplx.zorvane.metainfo.xml") ||
+    [[ -z $(grep -E '^[EW]: ' <<<"$validation" | grep -v ': url-homepage-missing$') ]] ||
+    fail "the metainfo does not validate: $validation"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/org.kplx.zorvane.metainfo.xml" ||
     fail "the metainfo does not name release $version"
 zcat "$work/root/usr/share/man/man6/kplx-zorvane.6.gz" | grep -q "^\.TH KPLX-ZORVANE 6 .*$version" ||

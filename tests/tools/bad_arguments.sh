@@ -3,10 +3,13 @@
 # wrong, nothing on the output, status 2; and --help prints the usage with status 0. None of
 # these runs reaches a display.
 #
-# Usage: bad_arguments.sh BUILD_DIR
+# Usage: bad_arguments.sh BUILD_DIR TOOL...   (the tools that build has: zorvane-frametimes
+#        comes with the benchmarks)
 set -uo pipefail
 
 bin=$(cd "$1" && pwd)
+shift
+tools=("$@")
 failures=0
 
 # tool | arguments | a piece of the expected line
@@ -49,8 +52,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
+checked=0
 for row in "${cases[@]}"; do
     IFS='|' read -r tool arguments expected <<<"$row"
+    [[ " ${tools[*]} " == *" $tool "* ]] || continue
+    checked=$((checked + 1))
     read -r -a words <<<"$arguments"
     status=0
     # No display: a tool that got past its arguments by mistake cannot open a window.
@@ -63,7 +69,7 @@ for row in "${cases[@]}"; do
     fi
 done
 
-for tool in zorvane-autoplay zorvane-soak zorvane-level-shot zorvane-make-textures zorvane-frametimes; do
+for tool in "${tools[@]}"; do
     status=0
     env -u DISPLAY "$bin/$tool" --help >out.txt 2>err.txt || status=$?
     if [[ $status -ne 0 ]] || ! grep -q "^usage: $tool" out.txt || [[ -s err.txt ]]; then
@@ -72,5 +78,5 @@ for tool in zorvane-autoplay zorvane-soak zorvane-level-shot zorvane-make-textur
     fi
 done
 
-echo "${#cases[@]} bad arguments and 5 --help runs checked, $failures failed"
+echo "$checked bad arguments and ${#tools[@]} --help runs checked, $failures failed"
 ((failures == 0))
