@@ -15,9 +15,9 @@
 // level was finished. A "check" gives the checksum of the ball's state after that frame (see
 // ballChecksum), recorded every CheckInterval frames: where another build's floating-point
 // results differ, the first check that differs tells in which frame the replay left the path it
-// was recorded on. Replays without checks play as before. A level starts with nothing held: whoever
-// plays a replay releases every key still held from the level before (see releaseAll), so each
-// level's replay stands alone.
+// was recorded on. Replays without checks play without the drift check. A level starts with nothing
+// held: whoever plays a replay releases every key still held from the level before (see
+// releaseAll), so each level's replay stands alone.
 
 #include <SFML/Window/Keyboard.hpp>
 

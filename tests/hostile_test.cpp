@@ -235,7 +235,7 @@ protected:
 };
 
 // A texture that cannot be read is an empty one: the objects using it draw no image, and
-// everything else plays and draws as ever.
+// everything else plays and draws.
 TEST_P(Assets, EveryLevelPlaysAndDrawsWhatItCan) {
     const bool keyIntact = GetParam().copied && !GetParam().breakKey;
     ::testing::internal::CaptureStderr();

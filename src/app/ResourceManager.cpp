@@ -46,7 +46,7 @@ std::string ResourceManager::textureFolder() {
     if (textureFolders.empty())
         return TextureFolder;
     // Asked for each file, as the working directory's folder always was. A folder that exists is
-    // used even when a file in it is broken or missing: that file gives an empty texture, as ever.
+    // used even when a file in it is broken or missing: that file gives an empty texture.
     for (const std::string& folder : textureFolders) {
         std::error_code error;
         if (std::filesystem::is_directory(pathFromUtf8(folder), error))
