@@ -59,8 +59,8 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
     driver.setPresenting(false);
     for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const auto file =
-            harness::replayFileOf(test::testsFolder() / "replays" / "person", level);
+        const auto folder = test::testsFolder() / "replays" / "person";
+        const auto file = harness::replayFileOf(folder, level);
         const Replay replay = harness::readReplayFile(file);
         // Its legs, slow goals and all, as the person model plays them.
         const auto legs = readPersonRoute(driver, level, file);
