@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #ifndef _WIN32
+#include "PipeIo.hpp"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -382,30 +384,6 @@ std::vector<PersonRun> playJob(FrameDriver& driver, const PersonJob& job) {
 }
 
 #ifndef _WIN32
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, bytes, size);
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 [[noreturn]] void serve(int in, int out) {
     FrameDriver driver;
     // Runs are never looked at: undrawn frames change nothing in the game.

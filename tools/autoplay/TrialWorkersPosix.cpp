@@ -1,5 +1,6 @@
 #include "TrialWorkers.hpp"
 
+#include "PipeIo.hpp"
 #include "Trials.hpp"
 #include "harness/FrameDriver.hpp"
 
@@ -20,30 +21,6 @@ namespace gx::autoplay {
 // (one byte per move); an answer is a TrialResult.
 
 namespace {
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, bytes, size);
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 struct GoalNumbers {
     Box region;
