@@ -97,11 +97,7 @@ fi
 remove_root "$base"
 step
 
-case $release in
-trixie) previous=bookworm ;;
-sid) previous=trixie ;;
-*) previous= ;;
-esac
+previous=$(previous_release "$release")
 old_deb=
 if [[ -n $previous ]]; then
     old_deb=$(ls "$debian_dir/$previous/qa"/kplx-zorvane_*_amd64.deb 2>/dev/null || true)

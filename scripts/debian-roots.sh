@@ -37,6 +37,15 @@ release_number() {
     esac
 }
 
+# The release before RELEASE, whose package a system of RELEASE upgrades from; nothing for the
+# oldest.
+previous_release() {
+    case $1 in
+    trixie) echo bookworm ;;
+    sid | unstable) echo trixie ;;
+    esac
+}
+
 # The version suffix of a release's package: the Debian 12 build sorts below the Debian 13 one,
 # which sorts below the plain version that unstable gets.
 release_suffix() {

@@ -100,11 +100,7 @@ step
 
 # ---- 4. Upgraded from the previous release's package -------------------------------------------
 upgrade_status=0
-case $release in
-trixie) previous=bookworm ;;
-sid) previous=trixie ;;
-*) previous= ;;
-esac
+previous=$(previous_release "$release")
 old_deb=
 if [[ -n $previous ]]; then
     # The previous release's package from its own test-debian.sh run, else from its QA run.
