@@ -38,11 +38,7 @@ expect_one_line() {
 run_game -u DISPLAY
 expect_one_line "no DISPLAY" "DISPLAY is not set"
 
-# A display number no server listens on: the first free one from 90 up.
-number=90
-while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
-    number=$((number + 1))
-done
+number=$(free_display_number)
 run_game DISPLAY=:$number
 expect_one_line "display :$number that does not exist" "\":$number\""
 

@@ -14,15 +14,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 keep_preload_for_game_and_probe "$probe_binary"
 
-require_display
-
-shots=$(mktemp -d)
-LD_PRELOAD=$runtime "$game" &
-pid=$!
-# Never leave the game running, or its pictures lying about, behind a failed check.
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$shots"' EXIT
-
-probe find "$title" 10 >/dev/null || fail "no window titled '$title' within 10 s"
+begin_game_check
+start_game probe env LD_PRELOAD="$runtime" "$game"
 
 # Prints "R G B" for each X Y pair, one line each.
 pixels() {
@@ -59,31 +52,25 @@ ground_at() {
 flat_columns=(375 380 425 435 445 455)
 
 sleep 1 # the first frames: the ball settles on the ground
-probe shot "$title" "$shots/start.png" || fail "could not take the first picture"
-ball_at_centre "$shots/start.png" || fail "no red ball at (400, 360) at the start"
-ground_at "$shots/start.png" 400 || fail "no ground line just under the ball at the start"
+probe shot "$title" "$work/start.png" || fail "could not take the first picture"
+ball_at_centre "$work/start.png" || fail "no red ball at (400, 360) at the start"
+ground_at "$work/start.png" 400 || fail "no ground line just under the ball at the start"
 for x in "${flat_columns[@]}"; do
-    ground_at "$shots/start.png" "$x" || fail "no flat ground at x = $x, y = 375 at the start"
+    ground_at "$work/start.png" "$x" || fail "no flat ground at x = $x, y = 375 at the start"
 done
 
 probe key "$title" down d || fail "could not press D"
 sleep 1
 probe key "$title" up d || fail "could not release D"
-probe shot "$title" "$shots/rolled.png" || fail "could not take the second picture"
-ball_at_centre "$shots/rolled.png" || fail "the camera lost the ball: no red ball at (400, 360)"
+probe shot "$title" "$work/rolled.png" || fail "could not take the second picture"
+ball_at_centre "$work/rolled.png" || fail "the camera lost the ball: no red ball at (400, 360)"
 # Down the slope beyond the flat, the flat has moved away from under the ball; the slope may
 # cross that row once or twice.
 still=0
 for x in "${flat_columns[@]}"; do
-    ground_at "$shots/rolled.png" "$x" && still=$((still + 1))
+    ground_at "$work/rolled.png" "$x" && still=$((still + 1))
 done
 ((still <= 2)) || fail "the picture under the ball did not move ($still of 6 ground points stayed)"
-kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
 
-probe close "$title" || fail "could not send the close request"
-wait_for_exit "$pid" 5
-
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || fail "the game exited with status $status"
+close_game probe
 echo "ball held at (400, 360) while the level rolled by; closed with exit status 0"

@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts, which source it: the window's title, failing with a message,
-# and ending the game through the window manager's close request.
+# the start and end of a check that runs the game, a display number nobody serves, closing the
+# game through the window manager's close request, and the sanitizer build's preload.
 
 title="KPLX Zorvane"
 
@@ -12,6 +13,32 @@ require_display() {
     [[ -n ${DISPLAY:-} ]] || fail "no X display; run through ./test.sh"
 }
 
+# A display number no X server listens on: the first free one from 90 up.
+free_display_number() {
+    local number=90
+    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
+        number=$((number + 1))
+    done
+    echo "$number"
+}
+
+# The start of a check that runs the game: a display at hand, $work a fresh folder for the
+# check's files, and at exit the game ($pid, once the check has started it) ended and the folder
+# removed, so that a failed check leaves neither behind. A check that has waited for the game
+# clears $pid, so that nothing is sent to a process id the system may have given away.
+begin_game_check() {
+    require_display
+    work=$(mktemp -d)
+    pid=
+    trap end_game_check EXIT
+}
+end_game_check() {
+    if [[ -n $pid ]]; then
+        kill "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+
 # Waits up to SECONDS for process PID to end after a close request; fails if it is still running.
 wait_for_exit() {
     local pid=$1 seconds=$2
@@ -20,6 +47,29 @@ wait_for_exit() {
         sleep 0.1
     done
     fail "the game was still running $seconds s after the close request"
+}
+
+# Starts the game, COMMAND..., in the background as $pid, and waits up to 10 s for its window
+# through PROBE (the probe program, or the probe function below); $found is then the probe's
+# line for the window: its id, then its size last.
+start_game() {
+    local probe_command=$1
+    shift
+    "$@" &
+    pid=$!
+    found=$("$probe_command" find "$title" 10) || fail "no window titled '$title' within 10 s"
+}
+
+# Sends the game's window the close request through PROBE (the probe program, or the probe
+# function below) and expects the game, $pid, to end within 5 s with status 0.
+close_game() {
+    local probe_command=$1 status=0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
+    "$probe_command" close "$title" || fail "could not send the close request"
+    wait_for_exit "$pid" 5
+    wait "$pid" || status=$?
+    pid=
+    [[ $status -eq 0 ]] || fail "the game exited with status $status"
 }
 
 # The sanitizer build preloads its runtime into every process of a test. Only the game and the

@@ -15,20 +15,13 @@ game=$1
 probe=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-require_display
-
-shots=$(mktemp -d)
-"$game" &
-pid=$!
-# Never leave the game running, or its pictures lying about, behind a failed check.
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$shots"' EXIT
-
-"$probe" find "$title" 10 >/dev/null || fail "no window titled '$title' within 10 s"
+begin_game_check
+start_game "$probe" "$game"
 sleep 1 # the first frames: the ball settles on the ground
 "$probe" key "$title" down d || fail "could not press D"
 # The ball rests against the door after about two seconds; the door stops it, so it stays.
 sleep 3
-"$probe" shot "$title" "$shots/door.png" || fail "could not take the picture"
+"$probe" shot "$title" "$work/door.png" || fail "could not take the picture"
 "$probe" key "$title" up d || fail "could not release D"
 
 # The right-hand red door, clear of the ball: 20 points, nearly all red, in at least 3 shades.
@@ -39,7 +32,7 @@ while read -r r g b; do
         door_red=$((door_red + 1))
         shades[$r]=1
     fi
-done < <("$probe" pixel "$shots/door.png" \
+done < <("$probe" pixel "$work/door.png" \
     450 320 455 320 460 320 465 320 470 320 450 330 455 330 460 330 465 330 470 330 \
     450 350 455 350 460 350 465 350 470 350 450 360 455 360 460 360 465 360 470 360)
 ((door_red >= 16)) || fail "no red door texture right of the ball ($door_red of 20 points red)"
@@ -55,14 +48,8 @@ done
 key=0
 while read -r r g b; do
     ((r >= 120 && b >= 120 && g <= 40 && r - b <= 20 && b - r <= 20)) && key=$((key + 1))
-done < <("$probe" pixel "$shots/door.png" "${points[@]}")
+done < <("$probe" pixel "$work/door.png" "${points[@]}")
 ((key >= 6)) || fail "no magenta key texture between the doors ($key points)"
 
-kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
-"$probe" close "$title" || fail "could not send the close request"
-wait_for_exit "$pid" 5
-
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || fail "the game exited with status $status"
+close_game "$probe"
 echo "door texture in ${#shades[@]} shades and the magenta key drawn; closed with exit status 0"

@@ -14,11 +14,7 @@ build=$1
 probe=$2
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-require_display
-
-work=$(mktemp -d)
-pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+begin_game_check
 if [[ $build == --installed ]]; then
     prefix=/usr
 else
@@ -29,10 +25,7 @@ launcher=$prefix/games/kplx-zorvane
 [[ -x $launcher ]] || fail "no executable launcher at $launcher"
 
 mkdir "$work/elsewhere"
-(cd "$work/elsewhere" && exec "$launcher") &
-pid=$!
-
-found=$("$probe" find "$title" 10) || fail "no window titled '$title' within 10 s"
+start_game "$probe" sh -c 'cd "$1" && exec "$2"' - "$work/elsewhere" "$launcher"
 size=${found##* }
 [[ $size == 800x600 ]] || fail "window is $size, expected 800x600"
 # The launcher execs the game in the installed Assets folder, where ../Assets/Textures/ holds the
@@ -64,12 +57,5 @@ for _ in $(seq 20); do
 done
 "$probe" key "$title" up d || fail "could not release D"
 [[ -n $textured ]] || fail "no textured magenta key on the screen (last: $pixels pixels, $shades shades)"
-kill -0 "$pid" 2>/dev/null || fail "the game ended before it was asked to"
-
-"$probe" close "$title" || fail "could not send the close request"
-wait_for_exit "$pid" 5
-status=0
-wait "$pid" || status=$?
-pid=
-[[ $status -eq 0 ]] || fail "the game exited with status $status"
+close_game "$probe"
 echo "installed launcher: window $size, class \"$desktop_class\", the key's texture drawn ($textured), exit status 0"
