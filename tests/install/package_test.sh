@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game's binary package from debian/ on this machine (scripts/package.sh --here) and
 # inspects it: its name carries the project's version; every file is in its place with its mode
-# and owned by root; every library the binaries link comes from a package that Depends names; the desktop entry and the metainfo validate; the launcher unpacked from it
-# finds the packaged textures and game (without a display it stops at the display check, not at
-# the textures); lintian reports no errors.
+# and owned by root; every library the game links comes from a package that Depends names; the
+# desktop entry and the metainfo validate; the launcher unpacked from it finds the packaged
+# textures and game (without a display the game's own line ends it, not the launcher's line on
+# missing textures); lintian reports no errors.
 #
 # Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER is built anew each time)
 set -euo pipefail
@@ -22,7 +23,6 @@ deb=$("$source_dir/scripts/package.sh" --here "$folder" | grep -v dbgsym | tail 
 expected=$(sort <<'LIST'
 -rwxr-xr-x ./usr/games/kplx-zorvane
 -rwxr-xr-x ./usr/lib/games/kplx-zorvane/zorvane
--rwxr-xr-x ./usr/lib/games/kplx-zorvane/zorvane-display-check
 -rw-r--r-- ./usr/share/applications/kplx-zorvane.desktop
 -rw-r--r-- ./usr/share/doc/kplx-zorvane/changelog.gz
 -rw-r--r-- ./usr/share/doc/kplx-zorvane/copyright
@@ -54,7 +54,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 
-# The libraries the two binaries need, each by the package of this system that holds it: Depends
+# The libraries the game needs, each by the package of this system that holds it: Depends
 # must name that package (dpkg-shlibdeps' work, not a list kept by hand; the version it adds is
 # the library's own business: SFML's packages give none).
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -70,19 +70,16 @@ owner_of() {
     done
     return 1
 }
-for binary in zorvane zorvane-display-check; do
-    for soname in $(readelf -d "$work/root/usr/lib/games/kplx-zorvane/$binary" |
-        sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
-        [[ -n $library ]] || fail "$binary needs $soname, which this system does not have"
-        owner=$(owner_of "$library") || fail "no package of this system holds $library"
-        named=
-        while IFS= read -r entry; do
-            if [[ $entry == "$owner" || $entry == "$owner ("* ]]; then named=yes; fi
-        done < <(sed 's/, /\n/g' <<<"$depends")
-        [[ -n $named ]] ||
-            fail "$binary needs $soname from $owner, which Depends lacks: $depends"
-    done
+for soname in $(readelf -d "$work/root/usr/lib/games/kplx-zorvane/zorvane" |
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
+    [[ -n $library ]] || fail "the game needs $soname, which this system does not have"
+    owner=$(owner_of "$library") || fail "no package of this system holds $library"
+    named=
+    while IFS= read -r entry; do
+        if [[ $entry == "$owner" || $entry == "$owner ("* ]]; then named=yes; fi
+    done < <(sed 's/, /\n/g' <<<"$depends")
+    [[ -n $named ]] || fail "the game needs $soname from $owner, which Depends lacks: $depends"
 done
 desktop-file-validate "$work/root/usr/share/applications/kplx-zorvane.desktop" ||
     fail "the desktop entry does not validate"
@@ -98,7 +95,7 @@ zcat "$work/root/usr/share/man/man6/kplx-zorvane.6.gz" | grep -q "^\.TH KPLX-ZOR
 
 status=0
 message=$(cd / && env -u DISPLAY "$work/root/usr/games/kplx-zorvane" 2>&1) || status=$?
-((status != 0)) && [[ $message == *"needs a graphical display"* ]] ||
+((status == 1)) && [[ $message == "KPLX Zorvane cannot show its window: "*"DISPLAY is not set" ]] ||
     fail "the unpacked launcher without a display: status $status, \"$message\""
 
 lintian --fail-on error "$deb" || fail "lintian reports errors"
