@@ -32,7 +32,7 @@ fi
 
 # ---- Packages ---------------------------------------------------------------------------------
 packages=(
-    cmake make dpkg-dev xz-utils
+    cmake make dpkg-dev xz-utils g++
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     googletest libopenal-dev
     icoutils nsis
@@ -205,6 +205,13 @@ x86_64-w64-mingw32-strip -o "$top/bin/zorvane.exe" "$out/zorvane.exe"
 x86_64-w64-mingw32-strip -o "$top/bin/OpenAL32.dll" "$out/OpenAL32.dll"
 cp "$root"/Assets/Textures/*.png "$top/Assets/Textures/"
 openal=$(cat "$openal_kind")
+# The controls come from the game's one list (src/app/Controls.hpp), through the helper that
+# writes them into the Linux manual page; here it is built for this machine, with the SFML
+# headers of the Windows build (it needs only the key and button names).
+mkdir -p "$out/host"
+g++ -std=c++20 -I"$root/src" -I"$prefix/include" -o "$out/host/zorvane-controls-text" \
+    "$root/dist/controls_text.cpp"
+controls=$("$out/host/zorvane-controls-text" text | sed 's/^/  /')
 # Windows line ends, so that Notepad shows the lines.
 sed 's/$/\r/' >"$top/README.txt" <<EOF
 KPLX Zorvane $version for Windows (64-bit)
@@ -232,11 +239,9 @@ Removing
 Playing
   Roll the red ball to the chequered exit flag. Keys open the doors of their colour.
 
-  Move left            A, Left
-  Move right           D, Right
-  Jump                 W, Up (tap twice quickly to jump higher)
-  Restart the level    R, F10, middle mouse button
-  Physics overlay      F1 (F2 to F6 choose what it shows)
+$controls
+
+  Tap Jump twice quickly to jump higher. The overlay's switches work only while it is on.
 
   Close the window to end the game.
 

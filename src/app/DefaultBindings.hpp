@@ -4,8 +4,7 @@ namespace gx {
 
 class Input;
 
-/// The game's controls: A/Left, D/Right, W/Up, R/F10/middle mouse for a reset, F1 to F6 for
-/// the physics overlay, and Space/right mouse for the spawn action that nothing uses yet.
+/// Binds every key and button of the game's controls (app/Controls.hpp) to its action.
 void bindDefaultControls(Input& input);
 
 } // namespace gx
