@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // Held for the whole run, so the virtual display never resets under the game's window.
-    const gx::DisplayConnection display;
+    const gx::harness::DisplayConnection display;
     // Without a display SFML aborts on the first window, which nothing can catch.
     if (!display) {
         std::fprintf(stderr, "zorvane-bench needs an X display: run it through bench/report.py, "

@@ -2,7 +2,7 @@
 
 struct _XDisplay;
 
-namespace gx {
+namespace gx::harness {
 
 /// A connection to the X display, held for as long as this object lives.
 ///
@@ -28,4 +28,4 @@ private:
     _XDisplay* display = nullptr;
 };
 
-} // namespace gx
+} // namespace gx::harness

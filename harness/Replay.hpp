@@ -29,11 +29,9 @@
 #include <string>
 #include <vector>
 
-namespace gx {
-class FrameDriver;
-}
-
 namespace gx::harness {
+
+class FrameDriver;
 
 /// Where the committed replays lie under tests/. The Linux and the Windows build play the same
 /// ones frame for frame: nothing the simulation computes goes through maths functions whose

@@ -12,12 +12,12 @@
 
 #include "app/Platform.hpp"
 #include "app/SfmlCompat.hpp"
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
+#include "cli/Quote.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
-#include "harness/Quote.hpp"
 #include "harness/Replay.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "scene/SceneLevel.hpp"
@@ -88,21 +88,21 @@ int main(int argc, char** argv) {
 
     // Held to the end: a display opened only to look would let a virtual one reset before the
     // game's window connects. The driver itself refuses to start without one.
-    const gx::DisplayConnection display;
+    const gx::harness::DisplayConnection display;
     if (display) {
         if (const auto problem = gx::displayProblem()) {
             std::fprintf(stderr, "%s\n", problem->c_str());
             return 1;
         }
     }
-    std::unique_ptr<gx::FrameDriver> driverPtr;
+    std::unique_ptr<gx::harness::FrameDriver> driverPtr;
     try {
-        driverPtr = std::make_unique<gx::FrameDriver>();
+        driverPtr = std::make_unique<gx::harness::FrameDriver>();
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "zorvane-level-shot: %s\n", error.what());
         return 1;
     }
-    gx::FrameDriver& driver = *driverPtr;
+    gx::harness::FrameDriver& driver = *driverPtr;
     gx::Game& game = driver.game();
     game.setScene(gx::makeLevel(game, options.level));
     if (options.replay.empty()) {
