@@ -1,5 +1,10 @@
 #pragma once
 
+#include "app/Platform.hpp"
+
+#include <optional>
+#include <string>
+
 struct _XDisplay;
 
 namespace gx::harness {
@@ -23,6 +28,16 @@ public:
 
     /// False when no display could be opened: SFML must not be asked for a window then.
     explicit operator bool() const;
+
+    /// Why the game's window cannot be shown here, in the game's own words (displayProblem), or
+    /// nothing: the check every harness program makes before its first window.
+    std::optional<std::string> problem() const {
+        if (auto said = displayProblem())
+            return said;
+        if (!*this)
+            return "KPLX Zorvane cannot show its window: the X display did not open in time";
+        return std::nullopt;
+    }
 
 private:
     _XDisplay* display = nullptr;

@@ -10,7 +10,6 @@
 // this is how the second level is reached without playing it from the first.
 // Run it from build/ (the textures are read from ../Assets) on an X display.
 
-#include "app/Platform.hpp"
 #include "app/SfmlCompat.hpp"
 #include "cli/CommandLine.hpp"
 #include "cli/Quote.hpp"
@@ -87,13 +86,11 @@ int main(int argc, char** argv) {
     }
 
     // Held to the end: a display opened only to look would let a virtual one reset before the
-    // game's window connects. The driver itself refuses to start without one.
+    // game's window connects.
     const gx::harness::DisplayConnection display;
-    if (display) {
-        if (const auto problem = gx::displayProblem()) {
-            std::fprintf(stderr, "%s\n", problem->c_str());
-            return 1;
-        }
+    if (const auto problem = display.problem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 1;
     }
     std::unique_ptr<gx::harness::FrameDriver> driverPtr;
     try {

@@ -10,7 +10,6 @@
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
-#include "app/Platform.hpp"
 #include "app/SfmlCompat.hpp"
 #include "cli/CommandLine.hpp"
 #include "cli/Quote.hpp"
@@ -456,11 +455,7 @@ int main(int argc, char** argv) {
     const auto* options = &std::get<gx::autoplay::Options>(parsed);
     if (!options->walkthrough.empty() || !options->personFrames.empty()) {
         const gx::harness::DisplayConnection display;
-        if (!display) {
-            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-            return 2;
-        }
-        if (const auto problem = gx::displayProblem()) {
+        if (const auto problem = display.problem()) {
             std::cerr << *problem << '\n';
             return 2;
         }
@@ -475,11 +470,7 @@ int main(int argc, char** argv) {
             // person; its workers too start before the display.
             gx::autoplay::TrialPool trials(options->personSearch ? options->jobs : 0);
             const gx::harness::DisplayConnection display;
-            if (!display) {
-                std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-                return 2;
-            }
-            if (const auto problem = gx::displayProblem()) {
+            if (const auto problem = display.problem()) {
                 std::cerr << *problem << '\n';
                 return 2;
             }
@@ -505,11 +496,7 @@ int main(int argc, char** argv) {
         gx::autoplay::TrialPool trials(options->jobs);
         // Held for the whole run: the tool opens and closes several windows.
         const gx::harness::DisplayConnection display;
-        if (!display) {
-            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-            return 2;
-        }
-        if (const auto problem = gx::displayProblem()) {
+        if (const auto problem = display.problem()) {
             std::cerr << *problem << '\n';
             return 2;
         }

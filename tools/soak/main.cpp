@@ -22,7 +22,6 @@
 #include "soak/Replays.hpp"
 
 #include "app/Game.hpp"
-#include "app/Platform.hpp"
 #include "cli/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
@@ -265,11 +264,7 @@ int main(int argc, char** argv) {
     const auto* options = &std::get<gx::soak::Options>(parsed);
     // Held to the end, so the virtual display never resets under the game's windows.
     const gx::harness::DisplayConnection display;
-    if (!display) {
-        std::fprintf(stderr, "zorvane-soak: no X display; run it under xvfb-run -a\n");
-        return 1;
-    }
-    if (const auto problem = gx::displayProblem()) {
+    if (const auto problem = display.problem()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
