@@ -1,8 +1,7 @@
 #pragma once
 
-// A replay is what the autopilot played in one level: the key events of each frame, counted
-// from the first frame the level is current. It is plain text so that a person can read and
-// diff it:
+// A replay is a recorded way through one level: the key events of each frame, counted from the
+// first frame the level is current. It is plain text so that a person can read and diff it:
 //
 //     # comment lines start with '#'
 //     0 press D
