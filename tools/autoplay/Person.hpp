@@ -54,13 +54,13 @@ Route personGoals(int level, std::uint32_t slowGoals);
 
 /// Splits a replay into the legs of its level's route (personGoals) by playing it exactly (at
 /// the driver's step, from a fresh level): nothing when it misses a goal of the route.
-std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay,
-                                         std::uint32_t slowGoals = 0);
+std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level,
+                                         const Replay& replay, std::uint32_t slowGoals = 0);
 
 /// A replay file split into legs: a person route's file says which of its legs have slow goals
 /// in a comment ("# slow goals: legs 1 2 5", see writePersonRoute); any other replay has none.
 /// Throws std::runtime_error as readReplayFile does.
-std::optional<PersonRoute> readPersonRoute(FrameDriver& driver, int level,
+std::optional<PersonRoute> readPersonRoute(harness::FrameDriver& driver, int level,
                                            const std::filesystem::path& path);
 
 /// The route as a replay played exactly: each leg's events after the legs before, by the frames
@@ -108,7 +108,7 @@ struct PersonRun {
 
 /// One run of the first `legs` legs of the route from a fresh level, its mistakes and frame
 /// times drawn from `seed` and `run`.
-PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, int legs,
                        const PersonModel& model, std::uint64_t seed, std::uint64_t run);
 
 /// The same run, calling `afterFrame` after every frame with the level's frame number, the keys
@@ -116,7 +116,7 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
 struct HeldKeys {
     bool left = false, right = false, jump = false;
 };
-PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, int legs,
                        const PersonModel& model, std::uint64_t seed, std::uint64_t run,
                        const std::function<void(int frame, int leg, HeldKeys held)>& afterFrame);
 
@@ -165,10 +165,10 @@ private:
         int toWorker;
         int fromWorker;
     };
-    FrameDriver& localDriver();
+    harness::FrameDriver& localDriver();
 
     std::vector<Worker> workers;
-    std::unique_ptr<FrameDriver> local;
+    std::unique_ptr<harness::FrameDriver> local;
 };
 
 /// Writes the route as a replay file that every replay reader plays: its events at the frames

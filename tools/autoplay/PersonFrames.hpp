@@ -12,7 +12,7 @@ namespace gx::autoplay {
 /// wide, with the keys A, W and D drawn at the bottom, lit while held. The frames of leg NN of
 /// level N go to DIR/level<N>-leg<NN>/NNNN.png. Writes one line per leg to `out`. Returns
 /// whether every leg reached its goal and every picture was written.
-bool drawPersonFrames(FrameDriver& driver, const PersonRoute& route, const std::string& dir,
-                      unsigned width, int every, std::ostream& out);
+bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
+                      const std::string& dir, unsigned width, int every, std::ostream& out);
 
 } // namespace gx::autoplay

@@ -10,11 +10,10 @@
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
-#include "app/Platform.hpp"
 #include "app/SfmlCompat.hpp"
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
+#include "cli/Quote.hpp"
 #include "harness/DisplayConnection.hpp"
-#include "harness/Quote.hpp"
 #include "levels/LevelRegistry.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -206,7 +205,7 @@ bool cannotWrite(const std::string& path) {
 /// one line per leg with how often it was tried and how often it reached its goal, then the
 /// level's rate.
 int personRate(const Options& options, PersonPool& pool) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     PersonModel model;
     model.realFrameTimes = !options.exactTimes;
@@ -252,7 +251,7 @@ int personRate(const Options& options, PersonPool& pool) {
 
 /// Searches each level for a route a person can follow and writes it with --record.
 int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
     bool written = true;
@@ -315,7 +314,7 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
 
 /// Draws the frames of the animated walkthrough from each level's (person) replay.
 int personFrames(const Options& options) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
     for (const int level : options.levels) {
@@ -336,7 +335,7 @@ int personFrames(const Options& options) {
 
 /// Draws the walkthrough's pictures from the replays, each level from a fresh start.
 int walkthrough(const Options& options) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
     for (const int level : options.levels) {
@@ -379,9 +378,9 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
     // One game from the start, as a person would play it. Each level's moves are decided (or
     // read) when the level comes; a search plays on games of its own meanwhile.
     // A watched window looks as the player's does.
-    FrameDriver driver(true, options.watch,
-                       options.watch ? FrameDriver::Antialiasing::AsPlayer
-                                     : FrameDriver::Antialiasing::Off);
+    harness::FrameDriver driver(true, options.watch,
+                                options.watch ? harness::FrameDriver::Antialiasing::AsPlayer
+                                              : harness::FrameDriver::Antialiasing::Off);
     startLevel(driver, options.levels.front());
     std::vector<int> completed;
     bool written = true;
@@ -455,12 +454,8 @@ int main(int argc, char** argv) {
         return *status;
     const auto* options = &std::get<gx::autoplay::Options>(parsed);
     if (!options->walkthrough.empty() || !options->personFrames.empty()) {
-        const gx::DisplayConnection display;
-        if (!display) {
-            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-            return 2;
-        }
-        if (const auto problem = gx::displayProblem()) {
+        const gx::harness::DisplayConnection display;
+        if (const auto problem = display.problem()) {
             std::cerr << *problem << '\n';
             return 2;
         }
@@ -474,12 +469,8 @@ int main(int argc, char** argv) {
             // The autopilot's search finishes a route where a leg cannot be searched for a
             // person; its workers too start before the display.
             gx::autoplay::TrialPool trials(options->personSearch ? options->jobs : 0);
-            const gx::DisplayConnection display;
-            if (!display) {
-                std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-                return 2;
-            }
-            if (const auto problem = gx::displayProblem()) {
+            const gx::harness::DisplayConnection display;
+            if (const auto problem = display.problem()) {
                 std::cerr << *problem << '\n';
                 return 2;
             }
@@ -504,12 +495,8 @@ int main(int argc, char** argv) {
         // Replays need them too, for a level whose replay drifted on this build.
         gx::autoplay::TrialPool trials(options->jobs);
         // Held for the whole run: the tool opens and closes several windows.
-        const gx::DisplayConnection display;
-        if (!display) {
-            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-            return 2;
-        }
-        if (const auto problem = gx::displayProblem()) {
+        const gx::harness::DisplayConnection display;
+        if (const auto problem = display.problem()) {
             std::cerr << *problem << '\n';
             return 2;
         }
