@@ -18,7 +18,7 @@ source scripts/lib/on-display.sh
 status=0
 # The tree's C++ keeps the layout .clang-format gives it; the files are written so that
 # Debian 12's, 13's and unstable's clang-format agree on it.
-if ! find src harness tools tests bench dist \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+if ! find src harness cli tools tests bench dist \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run -Werror; then
     echo "Some files are not formatted: run clang-format -i on them." >&2
     status=1
