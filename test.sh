@@ -18,35 +18,30 @@ source scripts/lib/on-display.sh
 status=0
 # The tree's C++ keeps the layout .clang-format gives it; the files are written so that
 # Debian 12's, 13's and unstable's clang-format agree on it.
-if ! find src harness tools tests bench dist \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+if ! find src harness cli tools tests bench dist \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run -Werror; then
     echo "Some files are not formatted: run clang-format -i on them." >&2
     status=1
 fi
 
-cd build
-on_display ctest --output-on-failure -j"$jobs" || status=$?
+on_display ctest --preset plain -j"$jobs" || status=$?
 
 # ---- Second pass: sanitizer build -------------------------------------------------------------
 # The same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
-# (ZORVANE_SANITIZE=ON). It lives in build-asan/, beside build/, so its tests find ../Assets too;
+# (the asan preset). It lives in build-asan/, beside build/, so its tests find ../Assets too;
 # CTest hands every test the sanitizer options and the graphics-driver suppressions.
 # ZORVANE_SKIP_SANITIZER=1 leaves this pass out (scripts/test-debian.sh passes it on).
-cd ..
 if [[ -n ${ZORVANE_SKIP_SANITIZER:-} ]]; then
     echo "The sanitizer pass is left out (ZORVANE_SKIP_SANITIZER)."
     exit "$status"
 fi
-# As in scripts/setup.sh: only a configure that succeeded leaves a Makefile.
-if [[ ! -f build-asan/Makefile ]]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_SANITIZE=ON
+source scripts/lib/presets.sh
+# As in scripts/setup.sh: configured once, and again for ZORVANE_WERROR from the environment.
+if needs_configure build-asan || [[ -n ${ZORVANE_WERROR:-} ]]; then
+    cmake --preset asan
 fi
-if [[ -n ${ZORVANE_WERROR:-} ]]; then
-    cmake -S . -B build-asan -DZORVANE_WERROR="$ZORVANE_WERROR"
-fi
-cmake --build build-asan -j"$(nproc)"
-cd build-asan
-on_display ctest --output-on-failure -j"$jobs" || status=$?
+cmake --build --preset asan -j"$(nproc)"
+on_display ctest --preset asan -j"$jobs" || status=$?
 # -----------------------------------------------------------------------------------------------
 
 exit "$status"

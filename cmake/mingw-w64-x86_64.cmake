@@ -1,6 +1,6 @@
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 toolchain (posix threads, which
-# std::thread needs). scripts/build-windows.sh passes ZORVANE_WINDOWS_PREFIX, the folder its
-# source-built dependencies are installed into.
+# std::thread needs). The windows preset and scripts/build-windows.sh pass
+# ZORVANE_WINDOWS_PREFIX, the folder the script installs the source-built dependencies into.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

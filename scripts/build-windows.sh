@@ -155,16 +155,12 @@ sed -i -e 's/OpenGL32/opengl32/g' -e 's/"openal32")/"openal32" "OpenAL32")/' \
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
 # ---- The game ---------------------------------------------------------------------------------
-if [[ ! -f $out/Makefile ]]; then
-    cmake -S "$root" -B "$out" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DZORVANE_WINDOWS_PREFIX="$prefix" \
-        -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DSFML_STATIC_LIBRARIES=TRUE \
-        -DZORVANE_BUILD_BENCHMARKS=OFF
+# The windows preset: the same toolchain and prefix, and wine to run its tests under.
+source scripts/lib/presets.sh
+if needs_configure "$out"; then
+    cmake --preset windows
 fi
-cmake --build "$out" -j"$jobs"
+cmake --build --preset windows -j"$jobs"
 # The programs run from build-windows/ and load OpenAL from beside them.
 cp "$prefix/bin/OpenAL32.dll" "$out/"
 

@@ -81,20 +81,30 @@ piuparts_options() {
         options+=(--no-check-valid-until)
     fi
 }
+# piuparts_in ROOT-RELEASE LOG OPTIONS...: piuparts on the game's package, from a fresh bare root
+# of ROOT-RELEASE and that root's mirror, with OPTIONS besides the release's own; prints the
+# log's last lines and returns piuparts' status.
+piuparts_in() {
+    local root_release=$1 log=$2 base mirror piuparts_args status=0
+    shift 2
+    # Called where a failure does not end the script by itself; a root that cannot be made does.
+    new_root "$root_release" bare || exit 1
+    base=$root_dir
+    mirror=$(mirror_of "$base")
+    piuparts_options piuparts_args "$release"
+    piuparts "${piuparts_args[@]}" -e "$base" -m "$mirror" "$@" \
+        "$qa/kplx-zorvane_${version}_amd64.deb" >"$log" 2>&1 || status=$?
+    tail -n 3 "$log"
+    remove_root "$base"
+    return "$status"
+}
 step "$release: piuparts, install and purge"
-new_root "$release" bare
-base=$root_dir
-mirror=$(mirror_of "$base")
-piuparts_options piuparts_args "$release"
 piu_status=0
-piuparts "${piuparts_args[@]}" -e "$base" -d "$release" -m "$mirror" \
-    "$qa/kplx-zorvane_${version}_amd64.deb" >"$qa/piuparts.log" 2>&1 || piu_status=$?
-tail -n 3 "$qa/piuparts.log"
+piuparts_in "$release" "$qa/piuparts.log" -d "$release" || piu_status=$?
 if ((piu_status == 0)); then verdict piuparts "install, purge: ok"; else
     verdict piuparts "install, purge: FAILED (see $qa/piuparts.log)"
     failed=1
 fi
-remove_root "$base"
 step
 
 previous=$(previous_release "$release")
@@ -108,17 +118,10 @@ if [[ -n $old_deb ]]; then
     cp "$old_deb" "$repo_dir/"
     (cd "$repo_dir" && dpkg-scanpackages . >Packages 2>/dev/null)
     chmod -R a+rX "$repo_dir"
-    new_root "$previous" bare
-    base=$root_dir
-    mirror=$(mirror_of "$base")
-    piuparts_options piuparts_args "$release"
     up_status=0
-    piuparts "${piuparts_args[@]}" -e "$base" -d "$previous" -d "$release" \
-        -m "$mirror" --bindmount="$repo_dir" \
-        --extra-repo="deb [trusted=yes] file://$repo_dir ./" \
-        "$qa/kplx-zorvane_${version}_amd64.deb" >"$qa/piuparts-upgrade.log" 2>&1 || up_status=$?
-    tail -n 3 "$qa/piuparts-upgrade.log"
-    remove_root "$base"
+    piuparts_in "$previous" "$qa/piuparts-upgrade.log" -d "$previous" -d "$release" \
+        --bindmount="$repo_dir" --extra-repo="deb [trusted=yes] file://$repo_dir ./" ||
+        up_status=$?
     rm -rf --one-file-system -- "$repo_dir"
     if ((up_status == 0)); then
         verdict piuparts "upgrade from $(dpkg-deb -f "$old_deb" Version) on $previous: ok"

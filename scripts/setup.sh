@@ -35,31 +35,26 @@ esac
 
 scripts/install-packages.sh "${packages[@]}"
 
-# CMake writes the Makefile only once a configure has succeeded; a configure that failed leaves
-# its cache behind, and a folder with only that is configured again.
-configured() {
-    [[ -f build/Makefile ]]
-}
+source scripts/lib/presets.sh
 
+# The presets (CMakePresets.json) hold the configurations: `game` and `plain` share build/.
 if [[ $mode == game ]]; then
-    # A build/ configured for the tests builds the game just as well: it is left as it is.
-    if ! configured; then
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_BUILD_TESTS=OFF \
-            -DZORVANE_BUILD_TOOLS=OFF -DZORVANE_BUILD_BENCHMARKS=OFF
+    # A build/ configured for the tests builds the game just as well: it keeps that preset.
+    preset=game
+    if [[ -f build/Makefile ]] && grep -qx 'ZORVANE_BUILD_TESTS:BOOL=ON' build/CMakeCache.txt; then
+        preset=plain
     fi
-    cmake --build build -j"$(nproc)" --target zorvane
+    if needs_configure build; then
+        cmake --preset "$preset"
+    fi
+    cmake --build --preset game -j"$(nproc)"
 elif [[ $mode == all ]]; then
-    everything=(-DZORVANE_BUILD_TESTS=ON -DZORVANE_BUILD_TOOLS=ON -DZORVANE_BUILD_BENCHMARKS=ON)
-    # CI holds the tree to no warnings at all (ZORVANE_WERROR=ON in the environment).
-    if [[ -n ${ZORVANE_WERROR:-} ]]; then
-        everything+=(-DZORVANE_WERROR="$ZORVANE_WERROR")
+    # CI holds the tree to no warnings at all (ZORVANE_WERROR=ON in the environment, which the
+    # preset reads on every configure). A build/ left by ./play.sh gets the rest switched on,
+    # keeping everything else in the cache.
+    if needs_configure build || [[ -n ${ZORVANE_WERROR:-} ]] ||
+        grep -Eq '^ZORVANE_BUILD_(TESTS|TOOLS|BENCHMARKS):BOOL=OFF$' build/CMakeCache.txt; then
+        cmake --preset plain
     fi
-    if ! configured; then
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${everything[@]}"
-    elif grep -Eq '^ZORVANE_BUILD_(TESTS|TOOLS|BENCHMARKS):BOOL=OFF$' build/CMakeCache.txt ||
-        [[ -n ${ZORVANE_WERROR:-} ]]; then
-        # Left by ./play.sh: switch the rest on, keeping everything else in the cache.
-        cmake -S . -B build "${everything[@]}"
-    fi
-    cmake --build build -j"$(nproc)"
+    cmake --build --preset plain -j"$(nproc)"
 fi

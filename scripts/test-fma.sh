@@ -63,13 +63,13 @@ if ((fused == 0)); then
 fi
 
 # ---- The game's tools and tests against it ----------------------------------------------------
-if [[ ! -f $out/CMakeCache.txt ]]; then
-    cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" \
-        -DZORVANE_BUILD_TESTS=ON -DZORVANE_BUILD_TOOLS=ON -DZORVANE_BUILD_BENCHMARKS=OFF \
-        >"$out/configure.log"
+# The fma preset: build-fma/ against that prefix. Its build preset's target, the replay test,
+# builds the autopilot and the soak it runs too.
+source scripts/lib/presets.sh
+if needs_configure "$out"; then
+    cmake --preset fma >"$out/configure.log"
 fi
-# The replay test target builds the autopilot and the soak it runs too.
-cmake --build "$out" -j"$jobs" --target zorvane_replay_test >"$out/build.log"
+cmake --build --preset fma -j"$jobs" >"$out/build.log"
 for program in "$out/zorvane-autoplay" "$out/zorvane-soak" "$out/zorvane_replay_test"; do
     if ! ldd "$program" | grep -q "$prefix/lib/libbox2d"; then
         echo "test-fma: $(basename "$program") does not load the FMA build of Box2D" >&2

@@ -243,7 +243,7 @@ TEST(ReplayFile, RefusesLinesItCannotPlay) {
 }
 
 // The tools are run through popen and a POSIX shell, as the Linux build's programs: these cases
-// are left out of the Windows build, where scripts/test-windows.sh runs the tools itself.
+// are left out of the Windows build, whose suite runs the tools under wine itself (soak, autoplay).
 #ifndef _WIN32
 // --- The tool: one line and status 2 for a replay it cannot play ---------------------------
 

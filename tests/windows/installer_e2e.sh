@@ -10,19 +10,16 @@
 #   5. nothing of it is left: the prefix's files are the same as before, and the registry holds
 #      nothing that names the game beyond what it held before
 #
-# Usage: installer_e2e.sh SETUP.EXE XPROBE   (under WINEPREFIX, on an X display, wineserver up)
+# Usage: installer_e2e.sh SETUP.EXE   (under WINEPREFIX, on an X display, wineserver up)
 set -euo pipefail
 
 setup=$1
-probe=$2
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../e2e/lib.sh"
+source "$here/lib.sh"
 require_display
 
 drive_c=$WINEPREFIX/drive_c
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\KPLX Zorvane'
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # What the prefix holds: its files, and the registry's lines that name the game (test-windows.sh
 # itself keeps wine's settings for zorvane.exe under AppDefaults).
@@ -134,11 +131,7 @@ for case in "${cases[@]}"; do
     # ---- 3: the Start-menu entry, started as Explorer starts it -------------------------------
     # As Explorer starts it: the shortcut's target, in its "Start in" folder.
     game=$work/start-menu-game
-    cat >"$game" <<SCRIPT
-#!/bin/sh
-cd "$(winepath -u "$start_in")" && exec wine '$target'
-SCRIPT
-    chmod +x "$game"
+    wine_game "$game" "$(winepath -u "$start_in")" "$target"
     "$here/../e2e/textures_e2e.sh" "$game" "$probe" >"$work/textures.log" 2>&1 ||
         fail "$mode: the game started from the Start menu: $(cat "$work/textures.log")"
 

@@ -8,19 +8,13 @@
 #   no OpenGL     an X display without GLX, where wine has no OpenGL to give: the game stops with
 #                 status 1 before it opens its window, and the box says why
 #
-# Usage: message_box_e2e.sh BIN-FOLDER XPROBE   (BIN-FOLDER: the unpacked zip's bin/, a Unix path;
-#        run under wine's WINEPREFIX on an X display with GLX)
+# Usage: message_box_e2e.sh BIN-FOLDER   (BIN-FOLDER: the unpacked zip's bin/, a Unix path; run
+#        under wine's WINEPREFIX on an X display with GLX)
 set -euo pipefail
 
 bin=$1
-probe=$2
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_display
-
-work=$(mktemp -d)
-pid=
-other_display_pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; [[ -n $other_display_pid ]] && kill "$other_display_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 box=$work/box.log
 export ZORVANE_MESSAGE_BOX_LOG
@@ -40,17 +34,10 @@ the error stream: '$(cat "$work/stderr")'"
 # ---- No textures ----------------------------------------------------------------------------
 mkdir -p "$work/alone/bin"
 cp "$bin/zorvane.exe" "$bin/OpenAL32.dll" "$work/alone/bin/"
-(cd "$work/alone/bin" && exec wine ./zorvane.exe 2>"$work/stderr") &
-pid=$!
-"$probe" find "$title" 10 >/dev/null || fail "no textures: no window titled '$title' within 10 s"
+start_game "$work/alone/bin" ./zorvane.exe
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "no textures: the game ended by itself"
-"$probe" close "$title" || fail "could not send the close request"
-wait_for_exit "$pid" 5
-status=0
-wait "$pid" || status=$?
-pid=
-((status == 0)) || fail "no textures: the game exited with status $status"
+close_game
 same_line "no textures" "KPLX Zorvane plays without textures: no folder "
 # The folders a Windows player is told of: the working directory's and the one beside bin\.
 told=$(cat "$box")
@@ -64,7 +51,7 @@ rm -f "$box"
 number_file=$work/display-number
 Xvfb -displayfd 3 -screen 0 1024x768x24 -extension GLX -noreset -nolisten tcp \
     3>"$number_file" 2>/dev/null &
-other_display_pid=$!
+helper_pids+=($!)
 for _ in $(seq 100); do
     [[ -s $number_file ]] && break
     sleep 0.1

@@ -5,18 +5,13 @@
 #   the version     FileVersion and ProductVersion are the version of project() in CMakeLists.txt
 #   the manifest    supported systems Windows 7 to 11, the UTF-8 code page, DPI awareness
 #
-# Usage: resources_check.sh ZORVANE.EXE SOURCE-TREE XPROBE   (needs no display and no wine)
+# Usage: resources_check.sh ZORVANE.EXE SOURCE-TREE   (needs no display and no wine; the probe
+#        compares the pictures)
 set -euo pipefail
 
 exe=$1
 tree=$2
-probe=$3
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # ---- The icon --------------------------------------------------------------------------------
 wrestool -x -t 14 -o "$work/icon.ico" "$exe" 2>/dev/null || fail "no icon group in the .exe"
