@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -74,7 +75,7 @@ const char* const Usage =
     "(8 searches at most; none starts after 10 minutes), each told in one line.\n"
     "Exits 0 when every level was completed, 1 when one was not, 2 for a wrong argument,\n"
     "a replay file that does not read or a display it cannot play on, 3 when a file it was\n"
-    "asked to write (--record, --map, --walkthrough) could not be written.\n";
+    "asked to write (--record, --map, --walkthrough, --person-frames) could not be written.\n";
 
 const std::string DefaultReplays =
     std::string("../tests/") + harness::ReplayFolder + "/level{level}.txt";
@@ -266,17 +267,17 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
         sf::Clock clock;
         // Where a leg cannot be searched for a person, the autopilot's own search finishes the
         // route from the legs found, so that the level still has a route to play and measure.
-        const auto finish = [&](const PersonRoute& found,
-                                int firstLeg) -> std::optional<PersonRoute> {
+        const auto finish = [&](const PersonRoute& found, int firstLeg,
+                                int legs) -> std::optional<PersonRoute> {
             Search search(trials, level, options.seed, std::cerr);
             const Search::Found rest =
-                search.runFrom(movesOf(toReplay(found)), firstLeg, options.trialsPerLeg);
+                search.runFrom(movesOf(toReplay(found)), firstLeg, options.trialsPerLeg,
+                               legs > 0 ? firstLeg + legs : MaxLegs);
             if (!rest.complete)
                 return std::nullopt;
             const Moves played = trials.resolve(level, rest.moves);
-            // The legs found for a person keep their slow goals; the autopilot's, its own.
             const Replay whole = toReplay(played, static_cast<int>(played.size()) - 1);
-            auto split = splitIntoLegs(driver, level, whole, found.slowGoals);
+            auto split = splitIntoLegs(driver, level, whole, legs > 0 ? firstLeg + legs : -1);
             if (!split)
                 std::cerr << "level " << level << ": the finished route misses a goal played "
                           << "again\n";
@@ -289,6 +290,10 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
         if (!found.complete)
             status = 1;
         if (!options.record.empty()) {
+            std::string personLegs;
+            for (std::size_t leg = 0; leg < found.legs.size(); ++leg)
+                if (found.legs[leg].rate >= 0.0)
+                    personLegs += ' ' + std::to_string(leg + 1);
             const std::string path = forLevel(options.record, level);
             std::ofstream out(path);
             writePersonRoute(out, found.route,
@@ -299,12 +304,9 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
                                  std::to_string(options.trialsPerLeg) +
                                  "\nframe, event, key; one frame is 1/60 s; each leg's events "
                                  "count from the frame after the leg before reached its goal\n"
-                                 "person legs: " +
-                                 std::to_string(std::count_if(
-                                     found.legs.begin(), found.legs.end(),
-                                     [](const PersonLegFound& l) { return l.rate >= 0.0; })) +
-                                 " (the legs after them are the autopilot's, found by its "
-                                 "search from there)");
+                                 "person legs:" +
+                                 personLegs +
+                                 " (the others are the autopilot's, found by its search)");
             out.close();
             if (!out)
                 written = cannotWrite(path);
@@ -313,39 +315,21 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
     return status != 0 ? status : written ? 0 : 3;
 }
 
-/// Draws the frames of the animated walkthrough from each level's (person) replay.
-int personFrames(const Options& options) {
+/// Draws pictures of each level's replay with `draw`, each level from a fresh start; `draw` is
+/// given the replay and its file, and tells whether it reached every goal of the route.
+using DrawLevel = std::function<bool(FrameDriver&, int level, const Replay&, const std::string&)>;
+int drawLevels(const Options& options, const DrawLevel& draw) {
     FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
     for (const int level : options.levels) {
-        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
-        if (!replay)
-            return 2;
-        const std::optional<PersonRoute> route =
-            readPersonRoute(driver, level, forLevel(options.replay, level));
-        if (!route ||
-            !drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout)) {
-            std::cerr << "level " << level
-                      << ": the replay does not reach every goal of the route in order\n";
-            status = 1;
-        }
-    }
-    return status;
-}
-
-/// Draws the walkthrough's pictures from the replays, each level from a fresh start.
-int walkthrough(const Options& options) {
-    FrameDriver driver;
-    driver.setPresenting(false);
-    int status = 0;
-    for (const int level : options.levels) {
-        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        const std::string path = forLevel(options.replay, level);
+        const std::optional<Replay> replay = loadReplay(path);
         if (!replay)
             return 2;
         bool reached = false;
         try {
-            reached = drawWalkthrough(driver, level, *replay, options.walkthrough, std::cout);
+            reached = draw(driver, level, *replay, path);
         } catch (const CannotWrite& failure) {
             cannotWrite(failure.what());
             return 3;
@@ -357,6 +341,24 @@ int walkthrough(const Options& options) {
         }
     }
     return status;
+}
+
+/// Draws the frames of the animated walkthrough from each level's (person) replay.
+int personFrames(const Options& options) {
+    return drawLevels(
+        options, [&](FrameDriver& driver, int level, const Replay&, const std::string& path) {
+            const std::optional<PersonRoute> route = readPersonRoute(driver, level, path);
+            return route &&
+                   drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout);
+        });
+}
+
+/// Draws the walkthrough's pictures from the replays.
+int walkthrough(const Options& options) {
+    return drawLevels(
+        options, [&](FrameDriver& driver, int level, const Replay& replay, const std::string&) {
+            return drawWalkthrough(driver, level, replay, options.walkthrough, std::cout);
+        });
 }
 
 SearchBudget budgetOf(const Options& options) {
@@ -445,6 +447,19 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
     return 0;
 }
 
+/// Whether the display is there and fit to play on; when not, says why in one line.
+bool canPlayOn(const DisplayConnection& display) {
+    if (!display) {
+        std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+        return false;
+    }
+    if (const auto problem = displayProblem()) {
+        std::cerr << *problem << '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 } // namespace gx::autoplay
@@ -456,14 +471,8 @@ int main(int argc, char** argv) {
     const auto* options = &std::get<gx::autoplay::Options>(parsed);
     if (!options->walkthrough.empty() || !options->personFrames.empty()) {
         const gx::DisplayConnection display;
-        if (!display) {
-            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+        if (!gx::autoplay::canPlayOn(display))
             return 2;
-        }
-        if (const auto problem = gx::displayProblem()) {
-            std::cerr << *problem << '\n';
-            return 2;
-        }
         return options->personFrames.empty() ? gx::autoplay::walkthrough(*options)
                                              : gx::autoplay::personFrames(*options);
     }
@@ -475,14 +484,8 @@ int main(int argc, char** argv) {
             // person; its workers too start before the display.
             gx::autoplay::TrialPool trials(options->personSearch ? options->jobs : 0);
             const gx::DisplayConnection display;
-            if (!display) {
-                std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+            if (!gx::autoplay::canPlayOn(display))
                 return 2;
-            }
-            if (const auto problem = gx::displayProblem()) {
-                std::cerr << *problem << '\n';
-                return 2;
-            }
             return options->personSearch ? gx::autoplay::personSearch(*options, pool, trials)
                                          : gx::autoplay::personRate(*options, pool);
         } catch (const std::exception& failure) {
@@ -505,14 +508,8 @@ int main(int argc, char** argv) {
         gx::autoplay::TrialPool trials(options->jobs);
         // Held for the whole run: the tool opens and closes several windows.
         const gx::DisplayConnection display;
-        if (!display) {
-            std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
+        if (!gx::autoplay::canPlayOn(display))
             return 2;
-        }
-        if (const auto problem = gx::displayProblem()) {
-            std::cerr << *problem << '\n';
-            return 2;
-        }
         return gx::autoplay::run(*options, replays, trials);
     } catch (const std::exception& failure) {
         // A search worker that died, or a frame that threw: said, not aborted on.
