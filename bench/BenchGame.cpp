@@ -28,7 +28,7 @@ constexpr LevelRun levelRuns[] = {
     {2, 2, 22},
 };
 
-std::unique_ptr<gx::FrameDriver> theDriver;
+std::unique_ptr<gx::harness::FrameDriver> theDriver;
 std::unique_ptr<sf::RenderTexture> theTarget;
 
 /// Where the ball is, exactly.
@@ -91,11 +91,11 @@ bool rehearse(const LevelRun& run) {
 
 } // namespace
 
-gx::FrameDriver& driver() {
+gx::harness::FrameDriver& driver() {
     // The player's window, shown: the whole-frame benchmarks pay what a player's frame pays.
     if (!theDriver)
-        theDriver =
-            std::make_unique<gx::FrameDriver>(true, true, gx::FrameDriver::Antialiasing::AsPlayer);
+        theDriver = std::make_unique<gx::harness::FrameDriver>(
+            true, true, gx::harness::FrameDriver::Antialiasing::AsPlayer);
     return *theDriver;
 }
 

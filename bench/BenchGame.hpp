@@ -5,17 +5,20 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 
 namespace gx {
-class FrameDriver;
 class Player;
 class SceneLevel;
 } // namespace gx
+
+namespace gx::harness {
+class FrameDriver;
+}
 
 namespace bench {
 
 /// The one real game of the benchmark process, driven through the frame seam with the default
 /// controls bound, in a shown window with the player's antialiasing. Created on first use;
 /// destroyed by shutdown() before the program ends.
-gx::FrameDriver& driver();
+gx::harness::FrameDriver& driver();
 /// An offscreen target of the window's size, for the draw benchmarks.
 sf::RenderTexture& offscreen();
 void shutdown();

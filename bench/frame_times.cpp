@@ -11,7 +11,7 @@
 // The replays play at the fixed step they were recorded at, so that they finish the levels;
 // what the player's frame costs and how the limit paces it are the game's own.
 
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     if (const auto status = line.parse(argc, argv))
         return *status;
     try {
-        gx::FrameDriver driver(true, true, gx::FrameDriver::Antialiasing::AsPlayer);
+        gx::harness::FrameDriver driver(true, true,
+                                        gx::harness::FrameDriver::Antialiasing::AsPlayer);
         gx::Game& game = driver.game();
         game.getWindow().setFramerateLimit(60);
         game.setScene(gx::makeLevel(game, 1));

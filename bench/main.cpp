@@ -11,11 +11,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // Held for the whole run, so the virtual display never resets under the game's window.
-    const gx::DisplayConnection display;
+    const gx::harness::DisplayConnection display;
     // Without a display SFML aborts on the first window, which nothing can catch.
-    if (!display) {
-        std::fprintf(stderr, "zorvane-bench needs an X display: run it through bench/report.py, "
-                             "or under xvfb-run -a.\n");
+    if (const auto problem = display.problem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -9,7 +9,7 @@
 
 #include <X11/Xlib.h>
 
-namespace gx {
+namespace gx::harness {
 
 DisplayConnection::DisplayConnection() : display(XOpenDisplay(nullptr)) {
     for (int attempt = 0; !display && attempt < 40; ++attempt) {
@@ -30,4 +30,4 @@ DisplayConnection::~DisplayConnection() {
         XCloseDisplay(display);
 }
 
-} // namespace gx
+} // namespace gx::harness

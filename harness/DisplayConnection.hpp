@@ -1,8 +1,13 @@
 #pragma once
 
+#include "app/Platform.hpp"
+
+#include <optional>
+#include <string>
+
 struct _XDisplay;
 
-namespace gx {
+namespace gx::harness {
 
 /// A connection to the X display, held for as long as this object lives.
 ///
@@ -24,8 +29,18 @@ public:
     /// False when no display could be opened: SFML must not be asked for a window then.
     explicit operator bool() const;
 
+    /// Why the game's window cannot be shown here, in the game's own words (displayProblem), or
+    /// nothing: the check every harness program makes before its first window.
+    std::optional<std::string> problem() const {
+        if (auto said = displayProblem())
+            return said;
+        if (!*this)
+            return "KPLX Zorvane cannot show its window: the X display did not open in time";
+        return std::nullopt;
+    }
+
 private:
     _XDisplay* display = nullptr;
 };
 
-} // namespace gx
+} // namespace gx::harness

@@ -1,6 +1,6 @@
 #include "harness/DisplayConnection.hpp"
 
-namespace gx {
+namespace gx::harness {
 
 // Windows has no display server that could reset under a window: there is nothing to hold.
 DisplayConnection::DisplayConnection() = default;
@@ -11,4 +11,4 @@ DisplayConnection::operator bool() const {
     return true;
 }
 
-} // namespace gx
+} // namespace gx::harness

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace gx {
+namespace gx::harness {
 
 namespace {
 
@@ -54,4 +54,4 @@ void FrameDriver::frames(int count, float dt) {
         frame(dt);
 }
 
-} // namespace gx
+} // namespace gx::harness

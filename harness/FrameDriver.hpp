@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace gx {
+namespace gx::harness {
 
 /// Runs the real game frame by frame at a fixed time step with scripted input: the one seam
 /// that tests, the autopilot, the benchmarks and the soak drive the game through.
@@ -68,4 +68,4 @@ private:
     float step = DefaultStep;
 };
 
-} // namespace gx
+} // namespace gx::harness

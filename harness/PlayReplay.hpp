@@ -9,11 +9,9 @@
 #include <functional>
 #include <vector>
 
-namespace gx {
-class FrameDriver;
-}
-
 namespace gx::harness {
+
+class FrameDriver;
 
 /// How much longer than recorded a replay plays before its level counts as not finished:
 /// 600 frames, 10 s of game time.

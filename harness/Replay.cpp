@@ -1,7 +1,7 @@
 #include "harness/Replay.hpp"
 
+#include "cli/Quote.hpp"
 #include "harness/FrameDriver.hpp"
-#include "harness/Quote.hpp"
 
 #include <cerrno>
 #include <charconv>

@@ -1,8 +1,7 @@
 #pragma once
 
-// A replay is what the autopilot played in one level: the key events of each frame, counted
-// from the first frame the level is current. It is plain text so that a person can read and
-// diff it:
+// A replay is a recorded way through one level: the key events of each frame, counted from the
+// first frame the level is current. It is plain text so that a person can read and diff it:
 //
 //     # comment lines start with '#'
 //     0 press D
@@ -29,11 +28,9 @@
 #include <string>
 #include <vector>
 
-namespace gx {
-class FrameDriver;
-}
-
 namespace gx::harness {
+
+class FrameDriver;
 
 /// Where the committed replays lie under tests/. The Linux and the Windows build play the same
 /// ones frame for frame: nothing the simulation computes goes through maths functions whose

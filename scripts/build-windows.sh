@@ -5,8 +5,8 @@
 #
 # Everything comes from Debian: the mingw-w64 toolchain and wine are packages; Debian ships no
 # Windows builds of SFML and its libraries, so those are built from Debian's source packages
-# (apt-get source). OpenAL Soft's bookworm source is not served by the mirror, so its upstream
-# tarball comes from trixie's source package; if even that cannot be fetched, a silent stand-in
+# (apt-get source). OpenAL Soft comes from trixie's source package: bookworm's is still listed,
+# but its tarball is gone from the archive. If even trixie's cannot be fetched, a silent stand-in
 # library of our own takes its place (the game plays no sound).
 #
 # Layout: build-windows/ is the game's build folder (its programs run from there and find
@@ -46,18 +46,20 @@ packages=(
 mkdir -p "$sources" "$prefix" "$stamps"
 apt_dir=$deps/apt
 
-# fetch PACKAGE: unpacks bookworm's source package PACKAGE under deps/sources/, once.
+# fetch PACKAGE [SUITE]: unpacks SUITE's (bookworm's) source package PACKAGE under
+# deps/sources/, once. Fails, leaving no stamp, when the archive cannot give all of it.
 fetch() {
-    local package=$1
+    local package=$1 suite=${2:-bookworm}
     if [[ -f $stamps/fetched-$package ]]; then
-        return
+        return 0
     fi
-    if [[ ! -f $apt_dir/bookworm/updated ]]; then
-        private_apt bookworm update
-        touch "$apt_dir/bookworm/updated"
+    if [[ ! -f $apt_dir/$suite/updated ]]; then
+        private_apt "$suite" update || return 1
+        touch "$apt_dir/$suite/updated"
     fi
-    (cd "$sources" && rm -rf "$package" && mkdir "$package" && cd "$package" &&
-        private_apt bookworm source "$package")
+    rm -rf "${sources:?}/$package"
+    mkdir "$sources/$package"
+    (cd "$sources/$package" && private_apt "$suite" source "$package") || return 1
     touch "$stamps/fetched-$package"
 }
 
@@ -123,38 +125,17 @@ build box2d "$(source_dir box2d)" \
     -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
 # ---- OpenAL -----------------------------------------------------------------------------------
-# Real OpenAL Soft from the upstream tarball of trixie's source package (its .dsc is not served,
-# so only the tarball is fetched and unpacked by hand; apt checks its hash against the signed
-# index). The stand-in is built only when that tarball cannot be had.
 openal_kind=$stamps/openal-kind
 if [[ ! -f $stamps/built-openal ]]; then
-    tarball=
-    if [[ ! -f $stamps/fetched-openal-soft ]]; then
-        rm -rf "$sources/openal-soft"
-        mkdir -p "$sources/openal-soft"
-        echo "Fetching OpenAL Soft's tarball from trixie's source package; apt reports its"
-        echo ".dsc and Debian files missing (404): expected, only the tarball is used."
-        if private_apt trixie update; then
-            # The .dsc answers 404, which fails the command after the tarball has arrived.
-            (cd "$sources/openal-soft" &&
-                private_apt trixie source --download-only openal-soft) || true
-        fi
-    fi
-    for file in "$sources/openal-soft"/openal-soft_*.orig.tar.*; do
-        [[ -f $file ]] && tarball=$file
-    done
-    if [[ -n $tarball ]]; then
-        touch "$stamps/fetched-openal-soft"
-        rm -rf "$sources/openal-soft/unpacked"
-        mkdir -p "$sources/openal-soft/unpacked"
-        tar -xf "$tarball" -C "$sources/openal-soft/unpacked" --strip-components=1
-        build openal "$sources/openal-soft/unpacked" \
+    if fetch openal-soft trixie; then
+        build openal "$(source_dir openal-soft)" \
             -DLIBTYPE=SHARED -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF \
             -DALSOFT_INSTALL_EXAMPLES=OFF -DALSOFT_INSTALL_UTILS=OFF -DALSOFT_NO_CONFIG_UTIL=ON
-        version=${tarball##*/openal-soft_}
-        echo "OpenAL Soft ${version%%.orig.tar.*}" >"$openal_kind"
+        dsc=$(ls "$sources/openal-soft"/openal-soft_*.dsc)
+        version=${dsc##*/openal-soft_}
+        echo "OpenAL Soft ${version%-*}" >"$openal_kind"
     else
-        echo "OpenAL Soft's tarball could not be fetched: building the silent stand-in."
+        echo "OpenAL Soft's source could not be fetched: building the silent stand-in."
         build openal "$root/cmake/openal-standin" -DOPENAL_HEADERS=/usr/include
         echo "a silent stand-in for OpenAL (no sound)" >"$openal_kind"
     fi

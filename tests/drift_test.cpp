@@ -48,7 +48,7 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatSt
     // The search the proof of play falls back to, on as many workers as the smallest machine
     // the suite runs on has cores. Forked before this process opens its first window.
     autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setStep(DriftingStep);
     // Nobody looks at these frames; undrawn, the game runs the same, only faster.
     driver.setPresenting(false);

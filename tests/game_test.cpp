@@ -71,7 +71,7 @@ protected:
     }
 
     Log log;
-    FrameDriver driver{false};
+    harness::FrameDriver driver{false};
 };
 
 // --- Switching ------------------------------------------------------------------------------

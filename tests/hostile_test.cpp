@@ -50,7 +50,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;
 
-constexpr float Dt = FrameDriver::DefaultStep;
+constexpr float Dt = harness::FrameDriver::DefaultStep;
 const char* const textureNames[] = {"Key.png", "Door_Frame.png", "Door_Slider.png", "Finish.png"};
 
 class Hostile : public ::testing::Test {
@@ -103,7 +103,7 @@ protected:
         return target.getTexture().copyToImage();
     }
 
-    std::unique_ptr<FrameDriver> driver = std::make_unique<FrameDriver>();
+    std::unique_ptr<harness::FrameDriver> driver = std::make_unique<harness::FrameDriver>();
     harness::FrameChecks checks;
     /// For the tests of the checks themselves, which move the ball behind the game's back.
     harness::BallTracker tracker;

@@ -87,7 +87,7 @@ protected:
     }
 
     Log log;
-    FrameDriver driver{false};
+    harness::FrameDriver driver{false};
     Input& input = driver.game().getInput();
     ProbeScene scene{driver.game(), log, "scene"};
 };
@@ -258,7 +258,7 @@ constexpr Control Controls[] = {
 // Each control presses its own action and no other, and nothing else is bound.
 TEST(DefaultControls, EachKeyAndButtonPressesExactlyItsAction) {
     Log log;
-    FrameDriver driver; // with the default controls
+    harness::FrameDriver driver; // with the default controls
     Input& input = driver.game().getInput();
     ProbeScene scene(driver.game(), log, "scene");
 

@@ -53,7 +53,7 @@ protected:
 
     // The log outlives the Game, whose objects write to it when they are destroyed.
     Log log;
-    FrameDriver driver{false};
+    harness::FrameDriver driver{false};
     InstanceManager& objects = driver.game().getInstanceManager();
 };
 
@@ -341,7 +341,7 @@ TEST(RegistryPixels, LowerDepthIsDrawnOnTopOfHigherDepth) {
         void restart() override {}
     };
 
-    FrameDriver driver(false);
+    harness::FrameDriver driver(false);
     InstanceManager& objects = driver.game().getInstanceManager();
     // Red first at the back (depth 0), green overlapping it in front (depth -10).
     objects.create<Square>(10.0f, 10.0f, 0.0f, -10, sf::Color::Green);

@@ -541,7 +541,7 @@ const NonLevelCase nonLevelCases[] = {
 class OutsideALevel : public ::testing::TestWithParam<NonLevelCase> {
 protected:
     test::Log log; // outlives the Game, whose scene writes to it when destroyed
-    FrameDriver driver;
+    harness::FrameDriver driver;
 };
 
 TEST_P(OutsideALevel, PhysicsObjectsAndTheCameraRefuseASceneThatIsNotALevel) {

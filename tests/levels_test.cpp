@@ -361,7 +361,7 @@ protected:
         return false;
     }
 
-    FrameDriver driver;
+    harness::FrameDriver driver;
 };
 
 // --- The build of each level ---------------------------------------------------------------

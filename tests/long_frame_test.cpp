@@ -91,7 +91,7 @@ protected:
         return failures;
     }
 
-    FrameDriver driver;
+    harness::FrameDriver driver;
     harness::FrameChecks checks;
 };
 
@@ -110,7 +110,7 @@ TEST_P(LongFrame, NeitherHangsTheBallInMidAirNorDropsItThroughAnOutline) {
         std::size_t next = 0;
         for (int frame = 0; frame <= at + FramesAfter && failures.empty(); ++frame) {
             harness::queueFrame(driver, replay, frame, next);
-            failures = checkedFrame(frame == at ? c.dt : FrameDriver::DefaultStep);
+            failures = checkedFrame(frame == at ? c.dt : harness::FrameDriver::DefaultStep);
             for (std::string& failure : failures)
                 failure = "frame " + std::to_string(frame) + ": " + failure;
         }

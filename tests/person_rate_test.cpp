@@ -51,7 +51,7 @@ std::map<std::pair<int, int>, int> statedRates() {
 
 TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
     const auto stated = statedRates();
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     for (const int level : {1, 2}) {
         SCOPED_TRACE("level " + std::to_string(level));

@@ -280,7 +280,7 @@ const SecondTapCase secondTapCases[] = {
 /// How far the ball's centre rises above where it was at the first tap, over the 150 frames
 /// from then on, with Jump tapped in the given frames of a fresh level.
 float jumpHeight(const SecondTapCase& c, std::initializer_list<int> taps) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     Game& game = driver.game();
     game.setScene(makeLevel(game, c.level));

@@ -9,10 +9,10 @@
 
 #include "autoplay/ProveLevel.hpp"
 #include "autoplay/Trials.hpp"
+#include "cli/Quote.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
-#include "harness/Quote.hpp"
 #include "harness/Replay.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "objects/ColoredKey.hpp"
@@ -55,7 +55,7 @@ const LevelCase cycle[] = {
 TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
     // Forked before this process opens its first window (see TrialPool).
     autoplay::TrialPool pool(test::FallbackWorkers);
-    FrameDriver driver;
+    harness::FrameDriver driver;
     Game& game = driver.game();
     game.setScene(makeLevel(game, 1));
 
@@ -96,7 +96,7 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
 
 /// How a replay of level 1 plays on this build from a fresh level.
 LevelRun playLevel1(const Replay& replay) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     driver.game().setScene(makeLevel(driver.game(), 1));
     LevelWatch watch(driver.game());

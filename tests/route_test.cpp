@@ -29,7 +29,7 @@ Replay committedReplay(int level) {
 }
 
 TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     // Undrawn frames change nothing in the game and make the replays quick.
     driver.setPresenting(false);
     for (int level = 1; level <= levelCount(); ++level) {
@@ -57,7 +57,7 @@ TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
 // they complete their levels through every goal of the route, and never ask for a second tap of
 // W sooner than a person can give one.
 TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));

@@ -85,7 +85,7 @@ TEST(SfmlCompatEvents, WhatAnEventCarriesIsReadBackAndOtherKindsCarryNothing) {
 // SFML 3 keeps a rotation in radians and gives back degrees a rounding away from those set
 // (123.4 came back as 123.399994 on SFML 3.1); bodies are made at the angle an object reads back.
 TEST(SfmlCompatAngles, AnObjectReadsBackExactlyTheDegreesSetBroughtIntoAFullTurn) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     test::Log log;
     test::ProbeObject object(driver.game(), log, "object");
     const struct {

@@ -10,14 +10,13 @@
 // this is how the second level is reached without playing it from the first.
 // Run it from build/ (the textures are read from ../Assets) on an X display.
 
-#include "app/Platform.hpp"
 #include "app/SfmlCompat.hpp"
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
+#include "cli/Quote.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
-#include "harness/Quote.hpp"
 #include "harness/Replay.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "scene/SceneLevel.hpp"
@@ -87,22 +86,20 @@ int main(int argc, char** argv) {
     }
 
     // Held to the end: a display opened only to look would let a virtual one reset before the
-    // game's window connects. The driver itself refuses to start without one.
-    const gx::DisplayConnection display;
-    if (display) {
-        if (const auto problem = gx::displayProblem()) {
-            std::fprintf(stderr, "%s\n", problem->c_str());
-            return 1;
-        }
+    // game's window connects.
+    const gx::harness::DisplayConnection display;
+    if (const auto problem = display.problem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 1;
     }
-    std::unique_ptr<gx::FrameDriver> driverPtr;
+    std::unique_ptr<gx::harness::FrameDriver> driverPtr;
     try {
-        driverPtr = std::make_unique<gx::FrameDriver>();
+        driverPtr = std::make_unique<gx::harness::FrameDriver>();
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "zorvane-level-shot: %s\n", error.what());
         return 1;
     }
-    gx::FrameDriver& driver = *driverPtr;
+    gx::harness::FrameDriver& driver = *driverPtr;
     gx::Game& game = driver.game();
     game.setScene(gx::makeLevel(game, options.level));
     if (options.replay.empty()) {

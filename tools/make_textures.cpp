@@ -14,7 +14,7 @@
 // 1 m x 1.5 m box), 44 x 60 for Door_Frame.png and Door_Slider.png (2 m tall like the slab).
 
 #include "app/SfmlCompat.hpp"
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 

@@ -74,7 +74,7 @@ private:
 /// The real Game on a hidden window with the default controls, and a fixture level on request.
 class FixtureLevelTest : public ::testing::Test {
 protected:
-    static constexpr float Dt = FrameDriver::DefaultStep;
+    static constexpr float Dt = harness::FrameDriver::DefaultStep;
 
     Game& game() { return driver.game(); }
     InstanceManager& objects() { return game().getInstanceManager(); }
@@ -118,7 +118,7 @@ protected:
     }
 
     std::shared_ptr<FixtureLevel::History> history = std::make_shared<FixtureLevel::History>();
-    FrameDriver driver;
+    harness::FrameDriver driver;
 };
 
 /// An offscreen picture of a piece of level: `viewSize` level pixels around the level pixel

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     gx::test::keepMessageBoxesInTheLog();
     // Held for the whole run, so the virtual display never resets under a test's window.
-    const gx::DisplayConnection display;
+    const gx::harness::DisplayConnection display;
     // Without a display SFML aborts on the first window or texture, which no test can catch.
     if (!display) {
         std::fprintf(stderr, "These tests need an X display; run them through ./test.sh, which "
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Every game of the tests reads the textures CTest names, from any build folder.
-    gx::FrameDriver::setTextureFolder(gx::test::textureFolder());
+    gx::harness::FrameDriver::setTextureFolder(gx::test::textureFolder());
     const int status = RUN_ALL_TESTS();
     gx::test::takeMessageBoxes();
     return status;

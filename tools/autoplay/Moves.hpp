@@ -89,7 +89,7 @@ private:
     bool tapped = false;
 };
 
-inline void queueMove(FrameDriver& driver, Move before, Move now) {
+inline void queueMove(harness::FrameDriver& driver, Move before, Move now) {
     std::vector<ReplayEvent> events;
     appendEvents(events, 0, before, now);
     for (const ReplayEvent& e : events)

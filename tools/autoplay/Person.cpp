@@ -129,13 +129,13 @@ double FrameTimes::mean() const {
 
 // --- Routes as legs --------------------------------------------------------------------------
 
-std::optional<PersonRoute> readPersonRoute(FrameDriver& driver, int level,
+std::optional<PersonRoute> readPersonRoute(harness::FrameDriver& driver, int level,
                                            const std::filesystem::path& path) {
     return splitIntoLegs(driver, level, harness::readReplayFile(path));
 }
 
-std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay,
-                                         int legs) {
+std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level,
+                                         const Replay& replay, int legs) {
     startLevel(driver, level);
     LevelWatch watch(driver.game());
     Route goals = routeOf(level);
@@ -198,12 +198,12 @@ void writePersonRoute(std::ostream& out, const PersonRoute& route, const std::st
 
 // --- Runs ------------------------------------------------------------------------------------
 
-PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, int legs,
                        const PersonModel& model, std::uint64_t seed, std::uint64_t run) {
     return playAsPerson(driver, route, legs, model, seed, run, {});
 }
 
-PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, int legs,
                        const PersonModel& model, std::uint64_t seed, std::uint64_t run,
                        const std::function<void(int, int, HeldKeys)>& afterFrame) {
     static const FrameTimes frameTimes;
@@ -252,7 +252,7 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
             }
             pending.erase(pending.begin(), pending.begin() + static_cast<long>(fed));
             driver.frame(model.realFrameTimes && !exact ? frameTimes.draw(random)
-                                                        : FrameDriver::DefaultStep);
+                                                        : harness::FrameDriver::DefaultStep);
             if (afterFrame)
                 afterFrame(frame, leg, held);
 
@@ -358,7 +358,7 @@ PersonJob decodeJob(const std::vector<std::int32_t>& words) {
     return job;
 }
 
-std::vector<PersonRun> playJob(FrameDriver& driver, const PersonJob& job) {
+std::vector<PersonRun> playJob(harness::FrameDriver& driver, const PersonJob& job) {
     std::vector<PersonRun> runs;
     for (const int r : job.runs)
         runs.push_back(playAsPerson(driver, job.route, job.legs, job.model, job.seed,
@@ -368,7 +368,7 @@ std::vector<PersonRun> playJob(FrameDriver& driver, const PersonJob& job) {
 
 #ifndef _WIN32
 [[noreturn]] void serve(int in, int out) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     // Runs are never looked at: undrawn frames change nothing in the game.
     driver.setPresenting(false);
     for (;;) {
@@ -402,9 +402,9 @@ PersonPool::~PersonPool() {
 #endif
 }
 
-FrameDriver& PersonPool::localDriver() {
+harness::FrameDriver& PersonPool::localDriver() {
     if (!local) {
-        local = std::make_unique<FrameDriver>();
+        local = std::make_unique<harness::FrameDriver>();
         local->setPresenting(false);
     }
     return *local;

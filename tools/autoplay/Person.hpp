@@ -45,12 +45,12 @@ struct PersonRoute {
 /// Splits a replay into the first `legs` legs of its level's route (all of them by default) by
 /// playing it exactly (at the driver's step, from a fresh level): nothing when it misses one of
 /// their goals.
-std::optional<PersonRoute> splitIntoLegs(FrameDriver& driver, int level, const Replay& replay,
-                                         int legs = -1);
+std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level,
+                                         const Replay& replay, int legs = -1);
 
 /// A replay file split into the legs of its level's route. Throws std::runtime_error as
 /// readReplayFile does.
-std::optional<PersonRoute> readPersonRoute(FrameDriver& driver, int level,
+std::optional<PersonRoute> readPersonRoute(harness::FrameDriver& driver, int level,
                                            const std::filesystem::path& path);
 
 /// The route as a replay played exactly: each leg's events after the legs before, by the frames
@@ -101,7 +101,7 @@ struct PersonRun {
 
 /// One run of the first `legs` legs of the route from a fresh level, its mistakes and frame
 /// times drawn from `seed` and `run`.
-PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, int legs,
                        const PersonModel& model, std::uint64_t seed, std::uint64_t run);
 
 /// The same run, calling `afterFrame` after every frame with the level's frame number, the keys
@@ -109,7 +109,7 @@ PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
 struct HeldKeys {
     bool left = false, right = false, jump = false;
 };
-PersonRun playAsPerson(FrameDriver& driver, const PersonRoute& route, int legs,
+PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, int legs,
                        const PersonModel& model, std::uint64_t seed, std::uint64_t run,
                        const std::function<void(int frame, int leg, HeldKeys held)>& afterFrame);
 
@@ -153,10 +153,10 @@ public:
                    int runs);
 
 private:
-    FrameDriver& localDriver();
+    harness::FrameDriver& localDriver();
 
     std::vector<WorkerProcess> workers;
-    std::unique_ptr<FrameDriver> local;
+    std::unique_ptr<harness::FrameDriver> local;
 };
 
 /// Writes the route as a replay file that every replay reader plays: its events at the frames

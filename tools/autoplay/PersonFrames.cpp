@@ -61,8 +61,8 @@ std::string legFolder(int level, int leg) {
 
 } // namespace
 
-bool drawPersonFrames(FrameDriver& driver, const PersonRoute& route, const std::string& dir,
-                      unsigned width, int every, std::ostream& out) {
+bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
+                      const std::string& dir, unsigned width, int every, std::ostream& out) {
     const Game& game = driver.game();
     const sf::RenderWindow& window = game.getWindow();
     const sf::Vector2u size = window.getSize();

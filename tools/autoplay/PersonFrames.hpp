@@ -13,7 +13,7 @@ namespace gx::autoplay {
 /// level N go to DIR/level<N>-leg<NN>/NNNN.png. Writes one line per leg to `out`. Returns
 /// whether every leg reached its goal. Throws CannotWrite (Walkthrough.hpp), naming the first
 /// folder or picture that could not be written.
-bool drawPersonFrames(FrameDriver& driver, const PersonRoute& route, const std::string& dir,
-                      unsigned width, int every, std::ostream& out);
+bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
+                      const std::string& dir, unsigned width, int every, std::ostream& out);
 
 } // namespace gx::autoplay

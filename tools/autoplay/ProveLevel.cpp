@@ -52,9 +52,9 @@ bool LevelProof::completed() const {
            closedDoorsAtFinish == 0;
 }
 
-LevelProof proveLevel(FrameDriver& driver, TrialPool& pool, int level, const Replay& replay,
-                      const SearchBudget& budget, std::ostream& log, std::ostream& searchLog,
-                      const harness::AfterReplayFrame& afterFrame) {
+LevelProof proveLevel(harness::FrameDriver& driver, TrialPool& pool, int level,
+                      const Replay& replay, const SearchBudget& budget, std::ostream& log,
+                      std::ostream& searchLog, const harness::AfterReplayFrame& afterFrame) {
     LevelProof proof;
     const auto play = [&](const Replay& played) {
         harness::LevelWatch watch(driver.game());

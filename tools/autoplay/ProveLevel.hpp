@@ -66,8 +66,8 @@ struct LevelProof {
 /// complete the level, the level is started afresh and proved by searchUntilCompleted with the
 /// pool's games (at the pool's step, which must be the driver's), and what it found is played
 /// in its place. The drift and the attempts go to `log`, the searches' progress to `searchLog`.
-LevelProof proveLevel(FrameDriver& driver, TrialPool& pool, int level, const Replay& replay,
-                      const SearchBudget& budget, std::ostream& log, std::ostream& searchLog,
-                      const harness::AfterReplayFrame& afterFrame = {});
+LevelProof proveLevel(harness::FrameDriver& driver, TrialPool& pool, int level,
+                      const Replay& replay, const SearchBudget& budget, std::ostream& log,
+                      std::ostream& searchLog, const harness::AfterReplayFrame& afterFrame = {});
 
 } // namespace gx::autoplay

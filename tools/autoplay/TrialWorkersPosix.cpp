@@ -75,7 +75,7 @@ bool readMoves(int fd, Moves& moves) {
 }
 
 [[noreturn]] void serve(int in, int out, float step) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setStep(step);
     // Trials are never looked at: they run undrawn, which changes nothing in the game.
     driver.setPresenting(false);

@@ -19,7 +19,7 @@ float Box::distance(b2Vec2 p) const {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void startLevel(FrameDriver& driver, int level) {
+void startLevel(harness::FrameDriver& driver, int level) {
     Game& game = driver.game();
     // A switch the game has already decided on (a death's restart) happens in the next frame;
     // let it, so that the new level is not replaced again at once.
@@ -39,8 +39,8 @@ int keysPresent(const Game& game) {
 
 } // namespace
 
-TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const Moves& leg,
-                      const Goal& goal, Moves* played) {
+TrialResult playTrial(harness::FrameDriver& driver, int level, const Moves& prefix,
+                      const Moves& leg, const Goal& goal, Moves* played) {
     startLevel(driver, level);
     const Game& game = driver.game();
     const int keysAtStart = keysPresent(game);
@@ -107,9 +107,9 @@ TrialPool::TrialPool(int count, float givenStep)
 
 TrialPool::~TrialPool() = default;
 
-FrameDriver& TrialPool::localDriver() {
+harness::FrameDriver& TrialPool::localDriver() {
     if (!local) {
-        local = std::make_unique<FrameDriver>();
+        local = std::make_unique<harness::FrameDriver>();
         // Trials are never looked at: they run undrawn, which changes nothing in the game.
         local->setPresenting(false);
         local->setStep(step);

@@ -55,13 +55,13 @@ struct TrialResult {
 
 /// A fresh instance of level 1 or 2 becomes the current scene at once (outside a frame), the
 /// way the game starts.
-void startLevel(FrameDriver& driver, int level);
+void startLevel(harness::FrameDriver& driver, int level);
 
 /// A trial: a fresh level, the moves found so far, then the leg, stopped as soon as the goal is
 /// reached, the ball dies, or the leg makes no progress for a while. The moves as played, with
 /// hops turned into taps of Jump, go to `played` if given.
-TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const Moves& leg,
-                      const Goal& goal, Moves* played = nullptr);
+TrialResult playTrial(harness::FrameDriver& driver, int level, const Moves& prefix,
+                      const Moves& leg, const Goal& goal, Moves* played = nullptr);
 
 /// Plays trials in worker processes, each with a game of its own on a hidden window, or in
 /// this process when there are no workers (always on Windows; see TrialWorkers). Its size, the
@@ -75,7 +75,7 @@ TrialResult playTrial(FrameDriver& driver, int level, const Moves& prefix, const
 /// how it ended; the pool ignores SIGPIPE in this process so that this can be told.
 class TrialPool {
 public:
-    explicit TrialPool(int workers, float step = FrameDriver::DefaultStep);
+    explicit TrialPool(int workers, float step = harness::FrameDriver::DefaultStep);
     ~TrialPool();
     TrialPool(const TrialPool&) = delete;
     TrialPool& operator=(const TrialPool&) = delete;
@@ -90,12 +90,12 @@ public:
 
 private:
     /// The game trials are played in when there are no workers, made on first use.
-    FrameDriver& localDriver();
+    harness::FrameDriver& localDriver();
 
     float step;
     int batch;
     TrialWorkers workers;
-    std::unique_ptr<FrameDriver> local;
+    std::unique_ptr<harness::FrameDriver> local;
 };
 
 } // namespace gx::autoplay

@@ -45,8 +45,8 @@ std::string eventsOf(const Replay& replay, int first, int last) {
 
 } // namespace
 
-bool drawWalkthrough(FrameDriver& driver, int level, const Replay& replay, const std::string& dir,
-                     std::ostream& out) {
+bool drawWalkthrough(harness::FrameDriver& driver, int level, const Replay& replay,
+                     const std::string& dir, std::ostream& out) {
     std::error_code made;
     std::filesystem::create_directories(dir, made);
     if (made)

@@ -19,7 +19,7 @@ struct CannotWrite : std::runtime_error {
 /// far, and the leg's goal boxed. Writes one line per leg to `out`: its frames and key events.
 /// Returns whether every leg's goal was reached, in order, before the level ended. Throws
 /// CannotWrite, naming the folder or the first picture, when one could not be written.
-bool drawWalkthrough(FrameDriver& driver, int level, const Replay& replay, const std::string& dir,
-                     std::ostream& out);
+bool drawWalkthrough(harness::FrameDriver& driver, int level, const Replay& replay,
+                     const std::string& dir, std::ostream& out);
 
 } // namespace gx::autoplay

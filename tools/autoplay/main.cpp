@@ -10,11 +10,10 @@
 #include "Search.hpp"
 #include "SearchReplay.hpp"
 #include "Walkthrough.hpp"
-#include "app/Platform.hpp"
 #include "app/SfmlCompat.hpp"
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
+#include "cli/Quote.hpp"
 #include "harness/DisplayConnection.hpp"
-#include "harness/Quote.hpp"
 #include "levels/LevelRegistry.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -207,7 +206,7 @@ bool cannotWrite(const std::string& path) {
 /// one line per leg with how often it was tried and how often it reached its goal, then the
 /// level's rate.
 int personRate(const Options& options, PersonPool& pool) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     PersonModel model;
     model.realFrameTimes = !options.exactTimes;
@@ -253,7 +252,7 @@ int personRate(const Options& options, PersonPool& pool) {
 
 /// Searches each level for a route a person can follow and writes it with --record.
 int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
     bool written = true;
@@ -317,9 +316,10 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
 
 /// Draws pictures of each level's replay with `draw`, each level from a fresh start; `draw` is
 /// given the replay and its file, and tells whether it reached every goal of the route.
-using DrawLevel = std::function<bool(FrameDriver&, int level, const Replay&, const std::string&)>;
+using DrawLevel =
+    std::function<bool(harness::FrameDriver&, int level, const Replay&, const std::string&)>;
 int drawLevels(const Options& options, const DrawLevel& draw) {
-    FrameDriver driver;
+    harness::FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
     for (const int level : options.levels) {
@@ -345,20 +345,20 @@ int drawLevels(const Options& options, const DrawLevel& draw) {
 
 /// Draws the frames of the animated walkthrough from each level's (person) replay.
 int personFrames(const Options& options) {
-    return drawLevels(
-        options, [&](FrameDriver& driver, int level, const Replay&, const std::string& path) {
-            const std::optional<PersonRoute> route = readPersonRoute(driver, level, path);
-            return route &&
-                   drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout);
-        });
+    return drawLevels(options, [&](harness::FrameDriver& driver, int level, const Replay&,
+                                   const std::string& path) {
+        const std::optional<PersonRoute> route = readPersonRoute(driver, level, path);
+        return route &&
+               drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout);
+    });
 }
 
 /// Draws the walkthrough's pictures from the replays.
 int walkthrough(const Options& options) {
-    return drawLevels(
-        options, [&](FrameDriver& driver, int level, const Replay& replay, const std::string&) {
-            return drawWalkthrough(driver, level, replay, options.walkthrough, std::cout);
-        });
+    return drawLevels(options, [&](harness::FrameDriver& driver, int level, const Replay& replay,
+                                   const std::string&) {
+        return drawWalkthrough(driver, level, replay, options.walkthrough, std::cout);
+    });
 }
 
 SearchBudget budgetOf(const Options& options) {
@@ -381,9 +381,9 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
     // One game from the start, as a person would play it. Each level's moves are decided (or
     // read) when the level comes; a search plays on games of its own meanwhile.
     // A watched window looks as the player's does.
-    FrameDriver driver(true, options.watch,
-                       options.watch ? FrameDriver::Antialiasing::AsPlayer
-                                     : FrameDriver::Antialiasing::Off);
+    harness::FrameDriver driver(true, options.watch,
+                                options.watch ? harness::FrameDriver::Antialiasing::AsPlayer
+                                              : harness::FrameDriver::Antialiasing::Off);
     startLevel(driver, options.levels.front());
     std::vector<int> completed;
     bool written = true;
@@ -447,19 +447,6 @@ int run(const Options& options, const std::vector<Replay>& replays, TrialPool& t
     return 0;
 }
 
-/// Whether the display is there and fit to play on; when not, says why in one line.
-bool canPlayOn(const DisplayConnection& display) {
-    if (!display) {
-        std::cerr << "zorvane-autoplay: no X display (run under xvfb-run -a)\n";
-        return false;
-    }
-    if (const auto problem = displayProblem()) {
-        std::cerr << *problem << '\n';
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 } // namespace gx::autoplay
@@ -470,9 +457,11 @@ int main(int argc, char** argv) {
         return *status;
     const auto* options = &std::get<gx::autoplay::Options>(parsed);
     if (!options->walkthrough.empty() || !options->personFrames.empty()) {
-        const gx::DisplayConnection display;
-        if (!gx::autoplay::canPlayOn(display))
+        const gx::harness::DisplayConnection display;
+        if (const auto problem = display.problem()) {
+            std::cerr << *problem << '\n';
             return 2;
+        }
         return options->personFrames.empty() ? gx::autoplay::walkthrough(*options)
                                              : gx::autoplay::personFrames(*options);
     }
@@ -483,9 +472,11 @@ int main(int argc, char** argv) {
             // The autopilot's search finishes a route where a leg cannot be searched for a
             // person; its workers too start before the display.
             gx::autoplay::TrialPool trials(options->personSearch ? options->jobs : 0);
-            const gx::DisplayConnection display;
-            if (!gx::autoplay::canPlayOn(display))
+            const gx::harness::DisplayConnection display;
+            if (const auto problem = display.problem()) {
+                std::cerr << *problem << '\n';
                 return 2;
+            }
             return options->personSearch ? gx::autoplay::personSearch(*options, pool, trials)
                                          : gx::autoplay::personRate(*options, pool);
         } catch (const std::exception& failure) {
@@ -507,9 +498,11 @@ int main(int argc, char** argv) {
         // Replays need them too, for a level whose replay drifted on this build.
         gx::autoplay::TrialPool trials(options->jobs);
         // Held for the whole run: the tool opens and closes several windows.
-        const gx::DisplayConnection display;
-        if (!gx::autoplay::canPlayOn(display))
+        const gx::harness::DisplayConnection display;
+        if (const auto problem = display.problem()) {
+            std::cerr << *problem << '\n';
             return 2;
+        }
         return gx::autoplay::run(*options, replays, trials);
     } catch (const std::exception& failure) {
         // A search worker that died, or a frame that threw: said, not aborted on.

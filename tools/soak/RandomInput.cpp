@@ -50,18 +50,18 @@ int RandomInput::between(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
 }
 
-void RandomInput::press(FrameDriver& driver, sf::Keyboard::Key key) {
+void RandomInput::press(harness::FrameDriver& driver, sf::Keyboard::Key key) {
     driver.pressKey(key);
     if (std::find(heldKeys.begin(), heldKeys.end(), key) == heldKeys.end())
         heldKeys.push_back(key);
 }
 
-void RandomInput::release(FrameDriver& driver, sf::Keyboard::Key key) {
+void RandomInput::release(harness::FrameDriver& driver, sf::Keyboard::Key key) {
     driver.releaseKey(key);
     heldKeys.erase(std::remove(heldKeys.begin(), heldKeys.end(), key), heldKeys.end());
 }
 
-void RandomInput::toggle(FrameDriver& driver, sf::Keyboard::Key key, double pressChance,
+void RandomInput::toggle(harness::FrameDriver& driver, sf::Keyboard::Key key, double pressChance,
                          double releaseChance) {
     const bool held = std::find(heldKeys.begin(), heldKeys.end(), key) != heldKeys.end();
     if (!held && chance() < pressChance)
@@ -70,12 +70,12 @@ void RandomInput::toggle(FrameDriver& driver, sf::Keyboard::Key key, double pres
         release(driver, key);
 }
 
-void RandomInput::tap(FrameDriver& driver, sf::Keyboard::Key key) {
+void RandomInput::tap(harness::FrameDriver& driver, sf::Keyboard::Key key) {
     press(driver, key);
     release(driver, key);
 }
 
-void RandomInput::click(FrameDriver& driver, sf::Mouse::Button button, bool down) {
+void RandomInput::click(harness::FrameDriver& driver, sf::Mouse::Button button, bool down) {
     using compat::EventKind;
     const int x = between(-50, 850);
     const int y = between(-50, 650);
@@ -87,14 +87,14 @@ void RandomInput::click(FrameDriver& driver, sf::Mouse::Button button, bool down
         heldButtons.push_back(code);
 }
 
-void RandomInput::releaseAll(FrameDriver& driver) {
+void RandomInput::releaseAll(harness::FrameDriver& driver) {
     for (sf::Keyboard::Key key : std::vector<sf::Keyboard::Key>(heldKeys))
         release(driver, key);
     for (int button : std::vector<int>(heldButtons))
         click(driver, static_cast<sf::Mouse::Button>(button), false);
 }
 
-void RandomInput::startStretch(FrameDriver& driver) {
+void RandomInput::startStretch(harness::FrameDriver& driver) {
     release(driver, pushKey);
     stretchLeft = between(60, 900);
     const double pick = chance();
@@ -104,7 +104,7 @@ void RandomInput::startStretch(FrameDriver& driver) {
         mode == Mode::PushLeft ? (arrows ? Key::Left : Key::A) : (arrows ? Key::Right : Key::D);
 }
 
-void RandomInput::nextFrame(FrameDriver& driver) {
+void RandomInput::nextFrame(harness::FrameDriver& driver) {
     if (stretchLeft-- <= 0)
         startStretch(driver);
 
@@ -157,7 +157,7 @@ void RandomInput::nextFrame(FrameDriver& driver) {
     windowEvents(driver);
 }
 
-void RandomInput::windowEvents(FrameDriver& driver) {
+void RandomInput::windowEvents(harness::FrameDriver& driver) {
     if (chance() < TextChance) {
         const char32_t unicode = chance() < 0.7 ? static_cast<char32_t>(between(0, 127))
                                                 : static_cast<char32_t>(between(0, 0x10FFFF));

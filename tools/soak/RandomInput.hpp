@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
-namespace gx {
-
+namespace gx::harness {
 class FrameDriver;
+}
 
-namespace soak {
+namespace gx::soak {
 
 /// Seeded random input for the soak: every binding of the default controls (movement, jumps,
 /// the three resets, the overlay switches F1 to F6, the spawn action nothing uses), the unbound
@@ -26,23 +26,23 @@ public:
     explicit RandomInput(std::uint32_t seed);
 
     /// Queues the next frame's events on the driver; now and then really resizes its window.
-    void nextFrame(FrameDriver& driver);
+    void nextFrame(harness::FrameDriver& driver);
     /// Queues the release of every key and button this input holds.
-    void releaseAll(FrameDriver& driver);
+    void releaseAll(harness::FrameDriver& driver);
     /// Uniform in [0, 1), from the same seeded stream.
     double chance();
 
 private:
     enum class Mode { PushRight, PushLeft, Mash };
 
-    void startStretch(FrameDriver& driver);
-    void press(FrameDriver& driver, sf::Keyboard::Key key);
-    void release(FrameDriver& driver, sf::Keyboard::Key key);
-    void toggle(FrameDriver& driver, sf::Keyboard::Key key, double pressChance,
+    void startStretch(harness::FrameDriver& driver);
+    void press(harness::FrameDriver& driver, sf::Keyboard::Key key);
+    void release(harness::FrameDriver& driver, sf::Keyboard::Key key);
+    void toggle(harness::FrameDriver& driver, sf::Keyboard::Key key, double pressChance,
                 double releaseChance);
-    void tap(FrameDriver& driver, sf::Keyboard::Key key);
-    void click(FrameDriver& driver, sf::Mouse::Button button, bool down);
-    void windowEvents(FrameDriver& driver);
+    void tap(harness::FrameDriver& driver, sf::Keyboard::Key key);
+    void click(harness::FrameDriver& driver, sf::Mouse::Button button, bool down);
+    void windowEvents(harness::FrameDriver& driver);
     int between(int low, int high);
 
     std::mt19937 random;
@@ -54,5 +54,4 @@ private:
     std::vector<int> heldButtons;
 };
 
-} // namespace soak
-} // namespace gx
+} // namespace gx::soak

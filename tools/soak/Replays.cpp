@@ -1,6 +1,6 @@
 #include "soak/Replays.hpp"
 
-#include "harness/Quote.hpp"
+#include "cli/Quote.hpp"
 #include "levels/LevelRegistry.hpp"
 
 #include <algorithm>

@@ -22,8 +22,7 @@
 #include "soak/Replays.hpp"
 
 #include "app/Game.hpp"
-#include "app/Platform.hpp"
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/Invariants.hpp"
@@ -193,7 +192,7 @@ private:
 
     void frame() {
         try {
-            driver.frame(FrameDriver::DefaultStep);
+            driver.frame(harness::FrameDriver::DefaultStep);
         } catch (const std::exception& error) {
             frameThrew(error);
             return;
@@ -237,7 +236,7 @@ private:
     }
 
     const Options options;
-    FrameDriver driver;
+    harness::FrameDriver driver;
     RandomInput input;
     harness::FrameChecks checks;
     /// The scene the last check saw, only ever compared (it may be gone), and its level.
@@ -264,12 +263,8 @@ int main(int argc, char** argv) {
         return *status;
     const auto* options = &std::get<gx::soak::Options>(parsed);
     // Held to the end, so the virtual display never resets under the game's windows.
-    const gx::DisplayConnection display;
-    if (!display) {
-        std::fprintf(stderr, "zorvane-soak: no X display; run it under xvfb-run -a\n");
-        return 1;
-    }
-    if (const auto problem = gx::displayProblem()) {
+    const gx::harness::DisplayConnection display;
+    if (const auto problem = display.problem()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }

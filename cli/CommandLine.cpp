@@ -1,6 +1,6 @@
-#include "harness/CommandLine.hpp"
+#include "cli/CommandLine.hpp"
 
-#include "harness/Quote.hpp"
+#include "cli/Quote.hpp"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "harness/Quote.hpp"
+#include "cli/Quote.hpp"
 
 namespace gx::cli {
 
