@@ -50,6 +50,9 @@ constexpr std::size_t MostHits = 48;
 /// A leg whose runs get there less often than this in a row is followed by legs searched from
 /// its end played exactly: too few runs would reach them otherwise.
 constexpr double FewInARow = 0.25;
+/// Where the autopilot finds no way through a leg after the legs kept, it takes over at most this
+/// many of them before it.
+constexpr std::size_t MostTakenBack = 2;
 /// Three taps in a row, this far apart, for climbing on bounces.
 constexpr int tripleGaps[] = {8, 14, 20};
 
@@ -524,7 +527,17 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
     // From this leg on the legs before are played exactly: one of them is more than a person can
     // follow often enough for the runs that get past it to be searched on.
     int exactBefore = 0;
-    for (std::size_t leg = 0; leg < route.goals.size(); ++leg) {
+    // The first legs of the hints as they are: a route improved from a leg on.
+    for (std::size_t leg = 0; hints && leg < hints->legs.size() &&
+                              leg < static_cast<std::size_t>(std::max(0, settings.keptLegs));
+         ++leg) {
+        result.route.legs.push_back(hints->legs[leg]);
+        result.legs.push_back({0.0, 0});
+        held = heldAfter(hints->legs[leg].events, held);
+        log << "level " << level << " leg " << leg + 1 << " (" << route.goals[leg].what
+            << "): kept from the replay" << std::endl;
+    }
+    for (std::size_t leg = result.route.legs.size(); leg < route.goals.size(); ++leg) {
         sf::Clock clock;
         // The runs in which every leg kept so far reached its goal: the leg starts from each of
         // them as the model's person would get there.
@@ -581,7 +594,9 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                                            survivors.end());
         LegSearch search(pool, prefix, held, screenRuns, measureRuns, model, settings);
         std::vector<Plan> first = simplePlans();
-        if (hints && leg < hints->legs.size())
+        // With legs kept, the hints' later legs are not used: the search after them then goes
+        // the same way whatever the replay's later legs are.
+        if (hints && leg < hints->legs.size() && settings.keptLegs == 0)
             first.insert(first.begin(), planOf(hints->legs[leg], held));
         std::vector<Candidate> keep, finalists;
         const auto add = [&](const std::vector<Candidate>& found) {
@@ -624,19 +639,34 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
         if (finalists.empty()) {
             log << "level " << level << ": no way found to " << route.goals[leg].what
                 << " that also reaches it played exactly\n";
-            // The autopilot's moves for this one leg, and the person's search on after it. The
-            // autopilot finds the next leg too, so that this one ends where there is a way on.
-            const int ahead = leg + 1 < route.goals.size() ? 2 : 1;
-            const std::optional<PersonRoute> one =
-                finish ? finish(prefix, legsBefore, ahead) : std::nullopt;
-            if (!one || one->legs.size() <= leg)
+            // The autopilot's moves for this leg, found with the next one so that it ends where
+            // there is a way on; where it finds none after the legs kept, it takes over up to
+            // MostTakenBack legs before this one too. The person's search goes on after them.
+            std::optional<PersonRoute> taken;
+            std::size_t from = leg;
+            for (std::size_t back = 0; finish && !taken && back <= MostTakenBack && back <= leg;
+                 ++back) {
+                from = leg - back;
+                PersonRoute kept = result.route;
+                kept.legs.resize(from);
+                const std::size_t count = std::min(leg - from + 2, route.goals.size() - from);
+                taken = finish(kept, static_cast<int>(from), static_cast<int>(count));
+            }
+            if (!taken || taken->legs.size() <= leg)
                 return finishedBy(finish, hints, result, legsBefore, log);
-            result.route.legs.push_back(one->legs[leg]);
-            result.legs.push_back({-1.0, 0});
-            held = heldAfter(one->legs[leg].events, held);
+            result.route.legs.resize(from);
+            result.legs.resize(from);
+            held = 0;
+            for (const PersonLeg& kept : result.route.legs)
+                held = heldAfter(kept.events, held);
+            for (std::size_t l = from; l <= leg; ++l) {
+                result.route.legs.push_back(taken->legs[l]);
+                result.legs.push_back({-1.0, 0});
+                held = heldAfter(taken->legs[l].events, held);
+                log << "level " << level << " leg " << l + 1 << " (" << route.goals[l].what
+                    << "): the autopilot's, " << taken->legs[l].frames << " frames" << std::endl;
+            }
             exactBefore = legsBefore + 1;
-            log << "level " << level << " leg " << leg + 1 << " (" << route.goals[leg].what
-                << "): the autopilot's, " << one->legs[leg].frames << " frames" << std::endl;
             continue;
         }
         search.measure(finalists);

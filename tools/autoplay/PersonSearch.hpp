@@ -22,6 +22,9 @@ struct PersonSearchSettings {
     /// Plans played once exactly per leg, steered by how close they come to the goal, before
     /// the screening: they find ways to goals that no simple plan reaches.
     int explored = 6000;
+    /// The first legs of the hints are kept as they are, as person legs, and the search starts
+    /// after them, without the hints' later legs.
+    int keptLegs = 0;
 };
 
 /// What the search found for one leg: the rate its runs measured (those in which the legs

@@ -65,6 +65,8 @@ const char* const Usage =
     "  --person-search  search each level for a route a person can follow, starting from the\n"
     "              replay's legs, with --seed, --jobs and --trials (candidates per leg beyond\n"
     "              the simple ones, default 480); writes it with --record\n"
+    "  --keep-legs  with --person-search: keep the replay's first N legs as they are and\n"
+    "              search the legs after them\n"
     "  --person-frames  play each (person) replay exactly and draw every second frame of\n"
     "              each leg, with the keys held, into DIR/level<N>-leg<NN>/\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
@@ -113,6 +115,7 @@ struct Options {
     bool exactTimes = false;
     int mistake = 2;
     bool personSearch = false;
+    int keepLegs = 0;
     std::string personFrames;
 };
 
@@ -148,6 +151,7 @@ std::variant<Options, int> parse(int argc, char** argv) {
         .flag("exact-times", options.exactTimes)
         .number("mistake", options.mistake, 0, MaxMistake)
         .flag("person-search", options.personSearch)
+        .number("keep-legs", options.keepLegs, 0, MaxLegs)
         .text("person-frames", options.personFrames);
     if (const auto status = line.parse(argc, argv))
         return *status;
@@ -263,6 +267,7 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
         PersonSearchSettings settings;
         settings.seed = options.seed;
         settings.variations = options.trialsPerLeg;
+        settings.keptLegs = options.keepLegs;
         sf::Clock clock;
         // Where a leg cannot be searched for a person, the autopilot's own search finishes the
         // route from the legs found, so that the level still has a route to play and measure.
