@@ -64,7 +64,8 @@ const char* const Usage =
     "  --mistake   with --person-rate: the most frames a press or release is off (default 2)\n"
     "  --person-search  search each level for a route a person can follow, starting from the\n"
     "              replay's legs, with --seed, --jobs and --trials (candidates per leg beyond\n"
-    "              the simple ones, default 480); writes it with --record\n"
+    "              the simple ones, default 480; the autopilot's search, where it takes over\n"
+    "              a leg, gets at least 1000); writes it with --record\n"
     "  --keep-legs  with --person-search: keep the replay's first N legs as they are and\n"
     "              search the legs after them\n"
     "  --person-frames  play each (person) replay exactly and draw every second frame of\n"
@@ -87,6 +88,9 @@ constexpr int MaxTrialsPerLeg = 1000000;
 constexpr int MaxLegs = 1000;
 constexpr int MaxRuns = 1000000;
 constexpr int MaxMistake = 60;
+/// The autopilot's trials per leg where it takes over legs of a person route: a leg it does not
+/// find ends the person's search, so it gets at least this many, whatever --trials says.
+constexpr int LeastFinishTrials = 1000;
 /// The animated walkthrough's pictures: small enough for a few hundred kilobytes a leg.
 constexpr unsigned GifWidth = 400;
 
@@ -275,7 +279,8 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
                                 int legs) -> std::optional<PersonRoute> {
             Search search(trials, level, options.seed, std::cerr);
             const Search::Found rest =
-                search.runFrom(movesOf(toReplay(found)), firstLeg, options.trialsPerLeg,
+                search.runFrom(movesOf(toReplay(found)), firstLeg,
+                               std::max(options.trialsPerLeg, LeastFinishTrials),
                                legs > 0 ? firstLeg + legs : MaxLegs);
             if (!rest.complete)
                 return std::nullopt;
