@@ -330,10 +330,15 @@ TEST(AutoplayTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
             << run.output;
         EXPECT_NE(run.output.find("level 1 completed"), std::string::npos) << run.output;
     }
-    const ToolRun run = runTool(ZORVANE_AUTOPLAY " --level 1 --walkthrough " + nowhere + " 2>&1");
-    EXPECT_EQ(run.status, 3) << run.output;
-    EXPECT_NE(run.output.find("zorvane-autoplay: cannot write " + nowhere), std::string::npos)
-        << run.output;
+    // The pictures' folders: the first one the tool cannot make ends the run.
+    for (const std::string option : {"--walkthrough", "--person-frames"}) {
+        SCOPED_TRACE(option);
+        const ToolRun run =
+            runTool(ZORVANE_AUTOPLAY " --level 1 " + option + " " + nowhere + " 2>&1");
+        EXPECT_EQ(run.status, 3) << run.output;
+        EXPECT_NE(run.output.find("zorvane-autoplay: cannot write " + nowhere), std::string::npos)
+            << run.output;
+    }
     std::filesystem::remove(file);
 }
 

@@ -16,7 +16,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace gx::autoplay {
 namespace {
@@ -62,13 +64,12 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
         const auto folder = test::testsFolder() / "replays" / "person";
         const auto file = harness::replayFileOf(folder, level);
         const Replay replay = harness::readReplayFile(file);
-        // Its legs, slow goals and all, as the person model plays them.
+        // Its legs, as the person model plays them.
         const auto legs = readPersonRoute(driver, level, file);
         ASSERT_TRUE(legs) << "the route misses a goal of its legs played exactly";
-        const Route goals = personGoals(level, legs->slowGoals);
         startLevel(driver, level);
         LevelWatch watch(driver.game());
-        RouteWatch route(goals, driver.game());
+        RouteWatch route(routeOf(level), driver.game());
         const LevelRun run =
             harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
                 route.afterFrame(frame, outcome, watch);
@@ -78,23 +79,29 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
         EXPECT_EQ(watch.deaths, 0);
         EXPECT_EQ(run.frames - 1, replay.endFrame);
         EXPECT_TRUE(route.complete());
-        // The legs the person search found; the autopilot's after them may tap in a row.
-        int personLegs = 0;
+        // The legs the person search found; the autopilot's among them may tap in a row.
+        std::vector<bool> byPerson(legs->legs.size(), false);
         std::ifstream in(file);
-        const std::string marker = "# person legs: ";
+        const std::string marker = "# person legs:";
         for (std::string line; std::getline(in, line);)
-            if (line.rfind(marker, 0) == 0)
-                personLegs = std::stoi(line.substr(marker.size()));
-        int personEnd = 0;
-        for (int leg = 0; leg < personLegs; ++leg)
-            personEnd += legs->legs[static_cast<std::size_t>(leg)].frames;
-        int lastTap = -MinTapGap;
-        for (const ReplayEvent& e : replay.events)
-            if (e.press && e.key == sf::Keyboard::Key::W && e.frame < personEnd) {
-                EXPECT_GE(e.frame - lastTap, MinTapGap)
-                    << "taps at " << lastTap << " and " << e.frame;
-                lastTap = e.frame;
+            if (line.rfind(marker, 0) == 0) {
+                std::istringstream numbers(line.substr(marker.size()));
+                for (std::size_t leg = 0; numbers >> leg;)
+                    if (leg >= 1 && leg <= byPerson.size())
+                        byPerson[leg - 1] = true;
             }
+        int legStart = 0;
+        for (std::size_t leg = 0; leg < legs->legs.size(); ++leg) {
+            const PersonLeg& played = legs->legs[leg];
+            int lastTap = -MinTapGap;
+            for (const LegEvent& e : played.events)
+                if (byPerson[leg] && e.press && e.key == sf::Keyboard::Key::W) {
+                    EXPECT_GE(e.at - lastTap, MinTapGap)
+                        << "taps at " << legStart + lastTap << " and " << legStart + e.at;
+                    lastTap = e.at;
+                }
+            legStart += played.frames;
+        }
     }
 }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -15,12 +14,6 @@
 
 #ifndef _WIN32
 #include "PipeIo.hpp"
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
 #endif
 
 namespace gx::autoplay {
@@ -92,6 +85,18 @@ bool reachedGoal(const Game& game, const Goal& goal, int keysAtStart) {
            ball->velocity.Length() <= goal.maxSpeed && keysAtStart - keysLeft(game) >= goal.keys;
 }
 
+/// How far the ball is from the goal, in metres: its distance from the region, 5 m more while
+/// keys are missing, and what it is too fast by. 0 only at the goal.
+float distanceFrom(const Game& game, const Goal& goal, int keysAtStart) {
+    const auto ball = readBall(game);
+    if (!ball)
+        return 1e6f;
+    const float tooFast =
+        goal.exit ? 0.0f : std::max(0.0f, ball->velocity.Length() - goal.maxSpeed);
+    return goal.region.distance(ball->position) +
+           (keysAtStart - keysLeft(game) < goal.keys ? 5.0f : 0.0f) + tooFast;
+}
+
 } // namespace
 
 // --- Frame times -----------------------------------------------------------------------------
@@ -124,37 +129,18 @@ double FrameTimes::mean() const {
 
 // --- Routes as legs --------------------------------------------------------------------------
 
-Route personGoals(int level, std::uint32_t slowGoals) {
-    Route goals = routeOf(level);
-    for (std::size_t i = 0; i < goals.goals.size() && i < 32; ++i) {
-        Goal& goal = goals.goals[i];
-        if (!goal.exit && (slowGoals >> i & 1u))
-            goal.maxSpeed = std::min(goal.maxSpeed, PersonGoalSpeed);
-    }
-    return goals;
-}
-
 std::optional<PersonRoute> readPersonRoute(harness::FrameDriver& driver, int level,
                                            const std::filesystem::path& path) {
-    const Replay replay = harness::readReplayFile(path);
-    std::ifstream in(path);
-    std::uint32_t slowGoals = 0;
-    const std::string marker = "# slow goals: legs";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(marker, 0) == 0) {
-            std::istringstream legs(line.substr(marker.size()));
-            for (int leg = 0; legs >> leg;)
-                if (leg >= 1 && leg <= 32)
-                    slowGoals |= std::uint32_t{1} << (leg - 1);
-        }
-    return splitIntoLegs(driver, level, replay, slowGoals);
+    return splitIntoLegs(driver, level, harness::readReplayFile(path));
 }
 
 std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level,
-                                         const Replay& replay, std::uint32_t slowGoals) {
+                                         const Replay& replay, int legs) {
     startLevel(driver, level);
     LevelWatch watch(driver.game());
-    const Route goals = personGoals(level, slowGoals);
+    Route goals = routeOf(level);
+    if (legs >= 0 && legs < static_cast<int>(goals.goals.size()))
+        goals.goals.resize(static_cast<std::size_t>(legs));
     RouteWatch route(goals, driver.game());
     bool died = false;
     harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
@@ -164,7 +150,7 @@ std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level
     });
     if (!route.complete() || died)
         return std::nullopt;
-    PersonRoute split{level, slowGoals, {}};
+    PersonRoute split{level, {}};
     int start = 0;
     std::size_t next = 0;
     for (const RouteWatch::LegEnd& end : route.getLegEnds()) {
@@ -197,12 +183,6 @@ void writePersonRoute(std::ostream& out, const PersonRoute& route, const std::st
     for (std::string line; std::getline(lines, line);)
         out << "# " << line << '\n';
     const Route& goals = routeOf(route.level);
-    // Which legs end only once the ball is slow: the legs are found again by this.
-    out << "# slow goals: legs";
-    for (std::size_t i = 0; i < route.legs.size(); ++i)
-        if (route.slowGoals >> i & 1u)
-            out << ' ' << i + 1;
-    out << "\n# (those legs end only with the ball slower than " << PersonGoalSpeed << " m/s)\n";
     int start = 0;
     for (std::size_t i = 0; i < route.legs.size(); ++i) {
         const PersonLeg& leg = route.legs[i];
@@ -259,6 +239,7 @@ PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, i
         const int legStartFrame = frame;
         const int limit = (events.frames > 0 ? events.frames : goal.frames) + model.slack;
         bool reached = false;
+        float closest = 1e6f;
         for (int f = 0; f < limit && !reached; ++f, ++frame) {
             std::size_t fed = 0;
             for (; fed < pending.size() && pending[fed].frame <= frame; ++fed) {
@@ -278,11 +259,14 @@ PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, i
             if (harness::restartPending(game)) {
                 result.died = 1;
                 result.lastLegFrames = frame + 1 - legStartFrame;
+                result.closest = static_cast<std::int32_t>(std::min(closest, 1e6f) * 1000.0f);
                 return result;
             }
             reached = reachedGoal(game, goal, keysAtStart);
+            closest = reached ? 0.0f : std::min(closest, distanceFrom(game, goal, keysAtStart));
         }
         result.lastLegFrames = frame - legStartFrame;
+        result.closest = static_cast<std::int32_t>(std::min(closest, 1e6f) * 1000.0f);
         if (!reached)
             return result;
         ++result.legsDone;
@@ -318,10 +302,10 @@ std::vector<std::int32_t> encodeJob(const PersonJob& job) {
     std::vector<std::int32_t> words;
     put(words, 0); // the length, filled in below
     for (const std::int64_t v :
-         {std::int64_t{job.route.level}, std::int64_t{job.route.slowGoals}, std::int64_t{job.legs},
-          std::int64_t{job.model.mistake}, std::int64_t{job.model.realFrameTimes},
-          std::int64_t{job.model.tapFrames}, std::int64_t{job.model.slack},
-          std::int64_t{job.model.exactBefore}, static_cast<std::int64_t>(job.seed & 0xffffffffu),
+         {std::int64_t{job.route.level}, std::int64_t{job.legs}, std::int64_t{job.model.mistake},
+          std::int64_t{job.model.realFrameTimes}, std::int64_t{job.model.tapFrames},
+          std::int64_t{job.model.slack}, std::int64_t{job.model.exactBefore},
+          static_cast<std::int64_t>(job.seed & 0xffffffffu),
           static_cast<std::int64_t>(job.seed >> 32),
           static_cast<std::int64_t>(job.route.legs.size())})
         put(words, v);
@@ -346,7 +330,6 @@ PersonJob decodeJob(const std::vector<std::int32_t>& words) {
     const auto next = [&] { return words.at(i++); };
     PersonJob job;
     job.route.level = next();
-    job.route.slowGoals = static_cast<std::uint32_t>(next());
     job.legs = next();
     job.model.mistake = next();
     job.model.realFrameTimes = next() != 0;
@@ -407,32 +390,7 @@ std::vector<PersonRun> playJob(harness::FrameDriver& driver, const PersonJob& jo
 
 PersonPool::PersonPool(int count) {
 #ifndef _WIN32
-    if (count > 0)
-        std::signal(SIGPIPE, SIG_IGN);
-    for (int i = 0; i < count; ++i) {
-        int toWorker[2], fromWorker[2];
-        if (::pipe(toWorker) != 0 || ::pipe(fromWorker) != 0)
-            throw std::runtime_error("Cannot make the pipes of a person worker.");
-        const int pid = ::fork();
-        if (pid < 0)
-            throw std::runtime_error("Cannot start a person worker.");
-        if (pid == 0) {
-            ::close(toWorker[1]);
-            ::close(fromWorker[0]);
-            for (const Worker& w : workers) {
-                ::close(w.toWorker);
-                ::close(w.fromWorker);
-            }
-            try {
-                serve(toWorker[0], fromWorker[1]);
-            } catch (...) {
-                std::_Exit(1);
-            }
-        }
-        ::close(toWorker[0]);
-        ::close(fromWorker[1]);
-        workers.push_back({pid, toWorker[1], fromWorker[0]});
-    }
+    workers = startWorkers(count, "person", [](int in, int out) { serve(in, out); });
 #else
     (void)count;
 #endif
@@ -440,12 +398,7 @@ PersonPool::PersonPool(int count) {
 
 PersonPool::~PersonPool() {
 #ifndef _WIN32
-    for (const Worker& w : workers) {
-        ::close(w.toWorker);
-        ::close(w.fromWorker);
-    }
-    for (const Worker& w : workers)
-        ::waitpid(w.pid, nullptr, 0);
+    stopWorkers(workers);
 #endif
 }
 

@@ -39,27 +39,17 @@ struct PersonLeg {
 /// A level's route as key events per leg: the legs of routeOf(level), in order.
 struct PersonRoute {
     int level = 1;
-    /// Bit i set: leg i ends only with the ball slower than PersonGoalSpeed.
-    std::uint32_t slowGoals = 0;
     std::vector<PersonLeg> legs;
 };
 
-/// How slow the ball must be at the goal of a leg searched for a person: the next leg then
-/// starts from a ball that goes the same way in every run, not from one flying past.
-inline constexpr float PersonGoalSpeed = 2.5f;
-
-/// The goals of the level's route, those of the legs whose bits are set in `slowGoals` reached
-/// only below PersonGoalSpeed (and below their own limits).
-Route personGoals(int level, std::uint32_t slowGoals);
-
-/// Splits a replay into the legs of its level's route (personGoals) by playing it exactly (at
-/// the driver's step, from a fresh level): nothing when it misses a goal of the route.
+/// Splits a replay into the first `legs` legs of its level's route (all of them by default) by
+/// playing it exactly (at the driver's step, from a fresh level): nothing when it misses one of
+/// their goals.
 std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level,
-                                         const Replay& replay, std::uint32_t slowGoals = 0);
+                                         const Replay& replay, int legs = -1);
 
-/// A replay file split into legs: a person route's file says which of its legs have slow goals
-/// in a comment ("# slow goals: legs 1 2 5", see writePersonRoute); any other replay has none.
-/// Throws std::runtime_error as readReplayFile does.
+/// A replay file split into the legs of its level's route. Throws std::runtime_error as
+/// readReplayFile does.
 std::optional<PersonRoute> readPersonRoute(harness::FrameDriver& driver, int level,
                                            const std::filesystem::path& path);
 
@@ -104,6 +94,9 @@ struct PersonRun {
     std::int32_t died = 0;
     /// Frames the last leg played took, up to the one reaching its goal if it did.
     std::int32_t lastLegFrames = 0;
+    /// How close the last leg played came to its goal, in millimetres: its distance from
+    /// the goal's region, 5 m more while keys were missing, and what it was too fast by.
+    std::int32_t closest = 0;
 };
 
 /// One run of the first `legs` legs of the route from a fresh level, its mistakes and frame
@@ -160,14 +153,9 @@ public:
                    int runs);
 
 private:
-    struct Worker {
-        int pid;
-        int toWorker;
-        int fromWorker;
-    };
     harness::FrameDriver& localDriver();
 
-    std::vector<Worker> workers;
+    std::vector<WorkerProcess> workers;
     std::unique_ptr<harness::FrameDriver> local;
 };
 

@@ -1,5 +1,7 @@
 #include "PersonFrames.hpp"
 
+#include "Walkthrough.hpp"
+
 #include "app/SfmlCompat.hpp"
 #include "scene/Scene.hpp"
 
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 namespace gx::autoplay {
 
@@ -65,11 +69,11 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
     const unsigned height = width * size.y / size.x;
     sf::RenderTexture picture;
     if (!compat::resize(picture, {width, height}))
-        return false;
+        throw std::runtime_error("Cannot make a picture to draw the frames into.");
     const sf::View keysView(
         sf::FloatRect({0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}));
     const float side = static_cast<float>(width) / 16.0f;
-    bool written = true;
+    std::string unwritten;
     int currentLeg = -1, legFirst = 0, count = 0, lastFrame = 0, lastJump = -100;
     HeldKeys shown;
     const auto legDone = [&](int frame) {
@@ -88,8 +92,11 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
                 currentLeg = leg;
                 legFirst = frame;
                 count = 0;
-                std::filesystem::create_directories(std::filesystem::path(dir) /
-                                                    legFolder(route.level, leg));
+                const auto folder = std::filesystem::path(dir) / legFolder(route.level, leg);
+                std::error_code made;
+                std::filesystem::create_directories(folder, made);
+                if (made && unwritten.empty())
+                    unwritten = folder.string() + ": " + made.message();
             }
             lastFrame = frame;
             // What changed, and where the ball was then: what the walkthrough's sentences time
@@ -128,11 +135,13 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
             char name[16];
             std::snprintf(name, sizeof name, "%04d.png", count++);
             const auto path = std::filesystem::path(dir) / legFolder(route.level, leg) / name;
-            if (!picture.getTexture().copyToImage().saveToFile(path.string()))
-                written = false;
+            if (unwritten.empty() && !picture.getTexture().copyToImage().saveToFile(path.string()))
+                unwritten = path.string();
         });
     legDone(lastFrame);
-    return written && run.legsDone == legs;
+    if (!unwritten.empty())
+        throw CannotWrite(unwritten);
+    return run.legsDone == legs;
 }
 
 } // namespace gx::autoplay

@@ -42,8 +42,17 @@ constexpr std::size_t Finalists = 6;
 constexpr int MostPrefixRuns = 20000;
 /// Fewer measuring runs than this tell too little.
 constexpr int MinMeasureRuns = 40;
-/// How much better a leg to the route's own goal must be to be kept over one to a slow goal.
-constexpr double SlowMargin = 0.03;
+/// The exploration keeps this many of the plans that came closest, to vary; it draws a new plan
+/// instead for every fifth, and hands at most MostHits of those that reach the goal to the
+/// screening, the simplest first.
+constexpr std::size_t ExplorePool = 40;
+constexpr std::size_t MostHits = 48;
+/// A leg whose runs get there less often than this in a row is followed by legs searched from
+/// its end played exactly: too few runs would reach them otherwise.
+constexpr double FewInARow = 0.25;
+/// Where the autopilot finds no way through a leg after the legs kept, it takes over at most this
+/// many of them before it.
+constexpr std::size_t MostTakenBack = 2;
 /// Three taps in a row, this far apart, for climbing on bounces.
 constexpr int tripleGaps[] = {8, 14, 20};
 
@@ -249,6 +258,20 @@ Plan vary(const Plan& from, int frames, std::mt19937_64& random) {
     return plan;
 }
 
+/// One to three holds of up to two seconds each and up to four taps, anywhere in the leg.
+Plan randomPlan(int frames, std::mt19937_64& random) {
+    Plan plan;
+    const int holds = draw(random, 1, 3);
+    for (int i = 0; i < holds; ++i)
+        plan.segments.push_back({static_cast<std::int8_t>(draw(random, -1, 1)),
+                                 i + 1 < holds ? draw(random, 1, 120) : 0});
+    const int taps = draw(random, 0, 4);
+    for (int i = 0; i < taps; ++i)
+        plan.taps.push_back(draw(random, 0, std::max(frames, MinHold)));
+    tidy(plan);
+    return plan;
+}
+
 struct Candidate {
     Plan plan;
     PersonLeg leg;
@@ -257,6 +280,8 @@ struct Candidate {
     double rate = -1.0;
     /// The most frames a screening run took to reach the goal.
     int typical = 0;
+    /// How close the screening runs came to the goal on average, in millimetres.
+    double closest = 0.0;
     /// Played exactly, it reaches the goal: then the leg as it goes into the replay.
     bool exact = false;
     PersonLeg exactLeg;
@@ -266,6 +291,9 @@ struct Candidate {
 bool better(const Candidate& a, const Candidate& b) {
     if (a.screened != b.screened)
         return a.screened > b.screened;
+    // None of their runs got there: the closer ones are the better start for variations.
+    if (a.screened == 0 && a.closest != b.closest)
+        return a.closest < b.closest;
     if (a.plan.changes() != b.plan.changes())
         return a.plan.changes() < b.plan.changes();
     return a.typical < b.typical;
@@ -275,9 +303,9 @@ class LegSearch {
 public:
     LegSearch(PersonPool& givenPool, const PersonRoute& before, std::int8_t heldBefore,
               const std::vector<int>& screen, const std::vector<int>& measure,
-              const PersonSearchSettings& given)
+              const PersonModel& givenModel, const PersonSearchSettings& given)
         : pool(givenPool), prefix(before), held(heldBefore), screenRuns(screen),
-          measureRuns(measure), settings(given) {}
+          measureRuns(measure), model(givenModel), settings(given) {}
 
     /// Screens each plan with the screening runs.
     std::vector<Candidate> screen(const std::vector<Plan>& plans) {
@@ -291,7 +319,7 @@ public:
             if (!seen.insert(c.leg.events).second)
                 continue;
             kept.push_back(c);
-            jobs.push_back({routeWith(c.leg), legs, PersonModel{}, settings.seed, screenRuns});
+            jobs.push_back({routeWith(c.leg), legs, model, settings.seed, screenRuns});
         }
         const auto runs = pool.play(jobs);
         playExactly(kept);
@@ -301,9 +329,14 @@ public:
                               [&](const PersonRun& r) { return r.legsDone == legs; }));
             // How long the leg takes, for the variations' new taps.
             int longest = 0;
-            for (const PersonRun& r : runs[i])
+            double closest = 0.0;
+            for (const PersonRun& r : runs[i]) {
                 longest = std::max(longest, r.legsDone == legs ? r.lastLegFrames : 0);
+                closest += r.legsDone == legs ? 0.0 : r.closest;
+            }
             kept[i].typical = longest;
+            kept[i].closest =
+                closest / static_cast<double>(std::max<std::size_t>(1, runs[i].size()));
             ++tried;
         }
         return kept;
@@ -339,8 +372,7 @@ public:
         const int legs = static_cast<int>(prefix.legs.size()) + 1;
         std::vector<PersonJob> jobs;
         for (const Candidate& c : candidates)
-            jobs.push_back(
-                {routeWith(c.exactLeg), legs, PersonModel{}, settings.seed, measureRuns});
+            jobs.push_back({routeWith(c.exactLeg), legs, model, settings.seed, measureRuns});
         const auto runs = pool.play(jobs);
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const auto reached =
@@ -348,6 +380,62 @@ public:
                               [&](const PersonRun& r) { return r.legsDone == legs; });
             candidates[i].rate = static_cast<double>(reached) / static_cast<double>(runs[i].size());
         }
+    }
+
+    /// Plays plans once each exactly, varying those that came closest to the goal, and returns
+    /// the ones that reached it (at most MostHits, the fewest holds and taps first).
+    std::vector<Plan> explore(const std::vector<Plan>& from, int count, int frames,
+                              std::mt19937_64& random) {
+        const int legs = static_cast<int>(prefix.legs.size()) + 1;
+        PersonModel exact;
+        exact.mistake = 0;
+        exact.realFrameTimes = false;
+        std::vector<std::pair<int, Plan>> closest;
+        std::vector<Plan> hits;
+        std::set<std::vector<LegEvent>> played;
+        const auto playAll = [&](const std::vector<Plan>& plans) {
+            std::vector<PersonJob> jobs;
+            std::vector<Plan> kept;
+            for (const Plan& plan : plans) {
+                const std::vector<LegEvent> events = eventsOf(plan, held);
+                if (!played.insert(events).second)
+                    continue;
+                kept.push_back(plan);
+                jobs.push_back({routeWith({events, 0}), legs, exact, settings.seed, {0}});
+            }
+            const auto runs = pool.play(jobs);
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                const PersonRun& run = runs[i].front();
+                if (run.legsDone == legs)
+                    hits.push_back(kept[i]);
+                else
+                    closest.emplace_back(run.closest, kept[i]);
+            }
+            std::stable_sort(closest.begin(), closest.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (closest.size() > ExplorePool)
+                closest.resize(ExplorePool);
+        };
+        playAll(from);
+        const int batch = 8 * pool.size();
+        for (int spent = 0; spent < count && !closest.empty(); spent += batch) {
+            std::vector<Plan> plans;
+            for (int i = 0; i < batch; ++i) {
+                if (draw(random, 0, 4) == 0) {
+                    plans.push_back(randomPlan(frames, random));
+                    continue;
+                }
+                const auto at = static_cast<std::size_t>(draw(
+                    random, 0, static_cast<int>(std::min<std::size_t>(8, closest.size())) - 1));
+                plans.push_back(vary(closest[at].second, frames, random));
+            }
+            playAll(plans);
+        }
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const Plan& a, const Plan& b) { return a.changes() < b.changes(); });
+        if (hits.size() > MostHits)
+            hits.resize(MostHits);
+        return hits;
     }
 
     int tried = 0;
@@ -364,6 +452,7 @@ private:
     std::int8_t held;
     const std::vector<int>& screenRuns;
     const std::vector<int>& measureRuns;
+    PersonModel model;
     const PersonSearchSettings& settings;
     std::set<std::vector<LegEvent>> seen;
 };
@@ -382,8 +471,7 @@ PersonSearchResult finishedBy(const FinishRoute& finish, const std::optional<Per
         used = from;
         PersonRoute found = result.route;
         found.legs.resize(static_cast<std::size_t>(from));
-        found.slowGoals &= (std::uint32_t{1} << from) - 1;
-        rest = finish(found, from);
+        rest = finish(found, from, 0);
         if (!rest)
             log << "level " << result.route.level << ": not from leg " << from + 1 << " either"
                 << std::endl;
@@ -436,24 +524,39 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
     std::mt19937_64 random(settings.seed);
     std::int8_t held = 0;
     const int wanted = settings.screenRuns + settings.measureRuns;
-    for (std::size_t leg = 0; leg < route.goals.size(); ++leg) {
+    // From this leg on the legs before are played exactly: one of them is more than a person can
+    // follow often enough for the runs that get past it to be searched on.
+    int exactBefore = 0;
+    // The first legs of the hints as they are: a route improved from a leg on.
+    for (std::size_t leg = 0; hints && leg < hints->legs.size() &&
+                              leg < static_cast<std::size_t>(std::max(0, settings.keptLegs));
+         ++leg) {
+        result.route.legs.push_back(hints->legs[leg]);
+        result.legs.push_back({0.0, 0});
+        held = heldAfter(hints->legs[leg].events, held);
+        log << "level " << level << " leg " << leg + 1 << " (" << route.goals[leg].what
+            << "): kept from the replay" << std::endl;
+    }
+    for (std::size_t leg = result.route.legs.size(); leg < route.goals.size(); ++leg) {
         sf::Clock clock;
         // The runs in which every leg kept so far reached its goal: the leg starts from each of
         // them as the model's person would get there.
         std::vector<int> survivors;
         const PersonRoute& prefix = result.route;
         const int legsBefore = static_cast<int>(leg);
+        PersonModel model;
+        model.exactBefore = exactBefore;
         for (int first = 0;
              static_cast<int>(survivors.size()) < wanted && first < MostPrefixRuns;) {
             const int count = std::max(wanted, first);
-            if (legsBefore == 0) {
+            if (legsBefore == exactBefore) {
                 for (int r = first; r < first + count; ++r)
                     survivors.push_back(r);
             } else {
                 const int n = pool.size();
                 std::vector<PersonJob> jobs;
                 for (int w = 0; w < n; ++w) {
-                    PersonJob job{prefix, legsBefore, PersonModel{}, settings.seed, {}};
+                    PersonJob job{prefix, legsBefore, model, settings.seed, {}};
                     for (int r = first + w; r < first + count; r += n)
                         job.runs.push_back(r);
                     jobs.push_back(std::move(job));
@@ -463,11 +566,21 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                     for (std::size_t i = 0; i < runs[w].size(); ++i)
                         if (runs[w][i].legsDone == legsBefore)
                             survivors.push_back(jobs[w].runs[i]);
+                // Too few get here for the search to afford the runs it needs: from here on
+                // the legs before are played exactly.
+                if (first == 0 && static_cast<double>(survivors.size()) < FewInARow * count) {
+                    exactBefore = legsBefore;
+                    model.exactBefore = exactBefore;
+                    log << "level " << level << ": " << survivors.size() << " of " << count
+                        << " runs reach " << route.goals[leg].what
+                        << "; it is searched from the legs before played exactly\n";
+                    survivors.clear();
+                    continue;
+                }
             }
             first += count;
         }
         std::sort(survivors.begin(), survivors.end());
-        // After a leg few runs get through, the next is searched on what there is.
         if (static_cast<int>(survivors.size()) < settings.screenRuns + MinMeasureRuns) {
             log << "level " << level << ": too few runs reach " << route.goals[leg].what
                 << " to search it\n";
@@ -479,91 +592,97 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                                           survivors.begin() + settings.screenRuns);
         const std::vector<int> measureRuns(survivors.begin() + settings.screenRuns,
                                            survivors.end());
-        // The leg searched twice: to a slow goal, from which the next leg starts the same way
-        // in every run, and to the route's own goal. The slow one is kept unless the other is
-        // clearly better.
-        const auto searchTo = [&](bool slow, int variations,
-                                  int& tried) -> std::optional<Candidate> {
-            PersonRoute before = prefix;
-            const std::uint32_t bit = std::uint32_t{1} << leg;
-            before.slowGoals = slow ? (prefix.slowGoals | bit) : (prefix.slowGoals & ~bit);
-            LegSearch search(pool, before, held, screenRuns, measureRuns, settings);
-            std::vector<Plan> first = simplePlans();
-            if (hints && leg < hints->legs.size())
-                first.insert(first.begin(), planOf(hints->legs[leg], held));
-            std::vector<Candidate> keep, finalists;
-            const auto add = [&](const std::vector<Candidate>& found) {
-                keep.insert(keep.end(), found.begin(), found.end());
-                std::sort(keep.begin(), keep.end(), better);
-                if (keep.size() > PoolSize)
-                    keep.resize(PoolSize);
-                for (const Candidate& c : found)
-                    if (c.exact)
-                        finalists.push_back(c);
-                std::sort(finalists.begin(), finalists.end(), better);
-                if (finalists.size() > Finalists)
-                    finalists.resize(Finalists);
-            };
-            add(search.screen(first));
-            const int batch = 4 * pool.size();
-            for (int spent = 0;
-                 spent < variations && !keep.empty() &&
-                 (finalists.empty() || finalists.front().screened < settings.screenRuns);
-                 spent += batch) {
-                std::vector<Plan> plans;
-                for (int i = 0; i < batch; ++i) {
-                    const std::size_t from =
-                        draw(random, 0, 9) < 8
-                            ? static_cast<std::size_t>(draw(
-                                  random, 0, static_cast<int>(std::min(BestFew, keep.size())) - 1))
-                            : static_cast<std::size_t>(
-                                  draw(random, 0, static_cast<int>(keep.size()) - 1));
-                    plans.push_back(vary(keep[from].plan, keep[from].typical, random));
-                }
-                add(search.screen(plans));
-            }
-            tried += search.tried;
-            if (finalists.empty())
-                return std::nullopt;
-            search.measure(finalists);
-            std::stable_sort(
-                finalists.begin(), finalists.end(),
-                [](const Candidate& a, const Candidate& b) { return a.rate > b.rate; });
-            return finalists.front();
+        LegSearch search(pool, prefix, held, screenRuns, measureRuns, model, settings);
+        std::vector<Plan> first = simplePlans();
+        // With legs kept, the hints' later legs are not used: the search after them then goes
+        // the same way whatever the replay's later legs are.
+        if (hints && leg < hints->legs.size() && settings.keptLegs == 0)
+            first.insert(first.begin(), planOf(hints->legs[leg], held));
+        std::vector<Candidate> keep, finalists;
+        const auto add = [&](const std::vector<Candidate>& found) {
+            keep.insert(keep.end(), found.begin(), found.end());
+            std::sort(keep.begin(), keep.end(), better);
+            if (keep.size() > PoolSize)
+                keep.resize(PoolSize);
+            for (const Candidate& c : found)
+                if (c.exact)
+                    finalists.push_back(c);
+            std::sort(finalists.begin(), finalists.end(), better);
+            if (finalists.size() > Finalists)
+                finalists.resize(Finalists);
         };
-        int tried = 0;
-        std::optional<Candidate> chosen;
-        bool slowChosen = false;
-        if (settings.slowGoals) {
-            chosen = searchTo(true, settings.variations / 2, tried);
-            slowChosen = chosen.has_value();
+        add(search.screen(first));
+        // Plans steered to the goal played exactly, for legs no simple plan gets a person to.
+        if (finalists.empty() || finalists.front().screened < settings.screenRuns) {
+            std::vector<Plan> from;
+            for (const Candidate& c : keep)
+                from.push_back(c.plan);
+            add(search.screen(
+                search.explore(from, settings.explored, route.goals[leg].frames, random)));
         }
-        if (!chosen || chosen->rate < settings.enough) {
-            const std::optional<Candidate> plain = searchTo(
-                false, settings.slowGoals ? settings.variations / 2 : settings.variations, tried);
-            if (plain && (!chosen || plain->rate > chosen->rate + SlowMargin)) {
-                chosen = plain;
-                slowChosen = false;
+        const int batch = 4 * pool.size();
+        for (int spent = 0; spent < settings.variations && !keep.empty() &&
+                            (finalists.empty() || finalists.front().screened < settings.screenRuns);
+             spent += batch) {
+            std::vector<Plan> plans;
+            for (int i = 0; i < batch; ++i) {
+                const std::size_t from =
+                    draw(random, 0, 9) < 8
+                        ? static_cast<std::size_t>(
+                              draw(random, 0, static_cast<int>(std::min(BestFew, keep.size())) - 1))
+                        : static_cast<std::size_t>(
+                              draw(random, 0, static_cast<int>(keep.size()) - 1));
+                plans.push_back(vary(keep[from].plan, keep[from].typical, random));
             }
+            add(search.screen(plans));
         }
-        if (!chosen) {
+        if (finalists.empty()) {
             log << "level " << level << ": no way found to " << route.goals[leg].what
                 << " that also reaches it played exactly\n";
-            return finishedBy(finish, hints, result, static_cast<int>(leg), log);
+            // The autopilot's moves for this leg, found with the next one so that it ends where
+            // there is a way on; where it finds none after the legs kept, it takes over up to
+            // MostTakenBack legs before this one too. The person's search goes on after them.
+            std::optional<PersonRoute> taken;
+            std::size_t from = leg;
+            for (std::size_t back = 0; finish && !taken && back <= MostTakenBack && back <= leg;
+                 ++back) {
+                from = leg - back;
+                PersonRoute kept = result.route;
+                kept.legs.resize(from);
+                const std::size_t count = std::min(leg - from + 2, route.goals.size() - from);
+                taken = finish(kept, static_cast<int>(from), static_cast<int>(count));
+            }
+            if (!taken || taken->legs.size() <= leg)
+                return finishedBy(finish, hints, result, legsBefore, log);
+            result.route.legs.resize(from);
+            result.legs.resize(from);
+            held = 0;
+            for (const PersonLeg& kept : result.route.legs)
+                held = heldAfter(kept.events, held);
+            for (std::size_t l = from; l <= leg; ++l) {
+                result.route.legs.push_back(taken->legs[l]);
+                result.legs.push_back({-1.0, 0});
+                held = heldAfter(taken->legs[l].events, held);
+                log << "level " << level << " leg " << l + 1 << " (" << route.goals[l].what
+                    << "): the autopilot's, " << taken->legs[l].frames << " frames" << std::endl;
+            }
+            exactBefore = legsBefore + 1;
+            continue;
         }
-        const Candidate& best = *chosen;
-        if (slowChosen)
-            result.route.slowGoals |= std::uint32_t{1} << leg;
+        search.measure(finalists);
+        std::stable_sort(finalists.begin(), finalists.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.rate > b.rate; });
+        const Candidate& best = finalists.front();
         result.route.legs.push_back(best.exactLeg);
         result.legs.push_back({best.rate, static_cast<int>(measureRuns.size())});
         held = heldAfter(best.exactLeg.events, held);
         char line[200];
         std::snprintf(line, sizeof line,
-                      "level %d leg %zu (%s%s): %.1f %% of %zu runs, %d holds and taps, %d frames; "
+                      "level %d leg %zu (%s): %.1f %% of %zu runs, %d holds and taps, %d frames; "
                       "%d candidates, %.1f s",
-                      level, leg + 1, route.goals[leg].what.c_str(), slowChosen ? ", slow" : "",
-                      100.0 * best.rate, measureRuns.size(), best.plan.changes(),
-                      best.exactLeg.frames, tried, clock.getElapsedTime().asSeconds());
+                      level, leg + 1, route.goals[leg].what.c_str(), 100.0 * best.rate,
+                      measureRuns.size(), best.plan.changes(), best.exactLeg.frames, search.tried,
+                      clock.getElapsedTime().asSeconds());
         log << line << std::endl;
     }
     result.complete = true;

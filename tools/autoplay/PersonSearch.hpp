@@ -19,9 +19,12 @@ struct PersonSearchSettings {
     int variations = 360;
     /// The rate a leg is kept at without trying further.
     double enough = 0.9;
-    /// Whether legs are searched to slow goals first (see PersonGoalSpeed). Off: on these levels
-    /// they made the legs after them no easier, and took twice the time.
-    bool slowGoals = false;
+    /// Plans played once exactly per leg, steered by how close they come to the goal, before
+    /// the screening: they find ways to goals that no simple plan reaches.
+    int explored = 6000;
+    /// The first legs of the hints are kept as they are, as person legs, and the search starts
+    /// after them, without the hints' later legs.
+    int keptLegs = 0;
 };
 
 /// What the search found for one leg: the rate its runs measured (those in which the legs
@@ -44,11 +47,14 @@ struct PersonSearchResult {
 /// legs kept before reached their goals. `hints` (the autopilot's own route, split into legs)
 /// gives each leg a starting point, its taps thinned out to what a person can do.
 ///
-/// Where a leg cannot be searched (too few runs get to it, or no candidate reaches its goal
-/// played exactly), `finish` is asked for the rest of the route after the legs found, as exact
-/// moves (the autopilot's search): the route is then complete, those legs' rates unmeasured.
+/// Where no candidate reaches a leg's goal played exactly, `finish` is asked for `legs` legs
+/// after the legs found, as exact moves (the autopilot's search): that leg and the next, so that
+/// it ends where there is a way on. The search keeps the first and goes on after it; the legs after
+/// such a leg are searched from its end played exactly, since few runs of the model get there.
+/// Where `finish` finds no such leg either, it is asked for the whole rest of the route (legs 0),
+/// from fewer legs where it finds none.
 using FinishRoute =
-    std::function<std::optional<PersonRoute>(const PersonRoute& found, int firstLeg)>;
+    std::function<std::optional<PersonRoute>(const PersonRoute& found, int firstLeg, int legs)>;
 PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                                      const std::optional<PersonRoute>& hints,
                                      const PersonSearchSettings& settings, std::ostream& log,

@@ -335,8 +335,8 @@ Search::Found Search::run(int trialsPerLeg, int legLimit) {
     return search(trialsPerLeg, legLimit, {}, 0);
 }
 
-Search::Found Search::runFrom(const Moves& start, int firstLeg, int trialsPerLeg) {
-    return search(trialsPerLeg, 1000, start, firstLeg);
+Search::Found Search::runFrom(const Moves& start, int firstLeg, int trialsPerLeg, int legLimit) {
+    return search(trialsPerLeg, legLimit, start, firstLeg);
 }
 
 Search::Found Search::search(int trialsPerLeg, int legLimit, const Moves& start, int firstLeg) {

@@ -45,7 +45,7 @@ public:
 
     /// The same from leg `firstLeg` on, after `start`: moves that reach the goals of the legs
     /// before it in order. The search goes back no further than `firstLeg`.
-    Found runFrom(const Moves& start, int firstLeg, int trialsPerLeg);
+    Found runFrom(const Moves& start, int firstLeg, int trialsPerLeg, int legLimit = 1000);
 
     const Stats& getStats() const { return stats; }
 

@@ -9,6 +9,13 @@ namespace gx::autoplay {
 struct Goal;
 struct TrialResult;
 
+/// A worker process of a tool, and this process's ends of the pipes to it (see PipeIo.hpp).
+struct WorkerProcess {
+    int pid;
+    int toWorker;
+    int fromWorker;
+};
+
 /// Worker processes that play trials for a TrialPool, each with a game of its own on a hidden
 /// window, talking to this process through pipes.
 ///
@@ -36,13 +43,7 @@ public:
     Moves resolve(int level, const Moves& moves);
 
 private:
-    struct Worker {
-        int pid;
-        int toWorker;
-        int fromWorker;
-    };
-
-    std::vector<Worker> workers;
+    std::vector<WorkerProcess> workers;
 };
 
 } // namespace gx::autoplay

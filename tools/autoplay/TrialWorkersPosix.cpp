@@ -5,10 +5,8 @@
 #include "harness/FrameDriver.hpp"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -99,45 +97,11 @@ bool readMoves(int fd, Moves& moves) {
 
 } // namespace
 
-TrialWorkers::TrialWorkers(int count, float step) {
-    // A worker that dies must make a write to it fail, not kill this process.
-    if (count > 0)
-        std::signal(SIGPIPE, SIG_IGN);
-    for (int i = 0; i < count; ++i) {
-        int toWorker[2], fromWorker[2];
-        if (::pipe(toWorker) != 0 || ::pipe(fromWorker) != 0)
-            throw std::runtime_error("Cannot make the pipes of a trial worker.");
-        const int pid = ::fork();
-        if (pid < 0)
-            throw std::runtime_error("Cannot start a trial worker.");
-        if (pid == 0) {
-            ::close(toWorker[1]);
-            ::close(fromWorker[0]);
-            // The pipes to the workers forked before this one belong to the parent.
-            for (const Worker& w : workers) {
-                ::close(w.toWorker);
-                ::close(w.fromWorker);
-            }
-            try {
-                serve(toWorker[0], fromWorker[1], step);
-            } catch (...) {
-                std::_Exit(1);
-            }
-        }
-        ::close(toWorker[0]);
-        ::close(fromWorker[1]);
-        workers.push_back({pid, toWorker[1], fromWorker[0]});
-    }
-}
+TrialWorkers::TrialWorkers(int count, float step)
+    : workers(startWorkers(count, "trial", [step](int in, int out) { serve(in, out, step); })) {}
 
 TrialWorkers::~TrialWorkers() {
-    for (const Worker& w : workers) {
-        ::close(w.toWorker);
-        ::close(w.fromWorker);
-    }
-    for (const Worker& w : workers)
-        if (w.pid > 0)
-            ::waitpid(w.pid, nullptr, 0);
+    stopWorkers(workers);
 }
 
 std::vector<TrialResult> TrialWorkers::run(int level, const Moves& prefix,
@@ -149,12 +113,12 @@ std::vector<TrialResult> TrialWorkers::run(int level, const Moves& prefix,
     for (std::size_t first = 0; first < legs.size(); first += workers.size()) {
         const std::size_t last = std::min(legs.size(), first + workers.size());
         for (std::size_t i = first; i < last; ++i) {
-            Worker& w = workers[i - first];
+            WorkerProcess& w = workers[i - first];
             if (!writeJob(w.toWorker, levelNumber, numbers, prefix, legs[i]))
                 throw workerDied(i - first, workers.size(), w.pid);
         }
         for (std::size_t i = first; i < last; ++i) {
-            Worker& w = workers[i - first];
+            WorkerProcess& w = workers[i - first];
             Moves played;
             if (!readAll(w.fromWorker, &results[i], sizeof results[i]) ||
                 !readMoves(w.fromWorker, played))
@@ -165,7 +129,7 @@ std::vector<TrialResult> TrialWorkers::run(int level, const Moves& prefix,
 }
 
 Moves TrialWorkers::resolve(int level, const Moves& moves) {
-    Worker& w = workers.front();
+    WorkerProcess& w = workers.front();
     const GoalNumbers numbers{Box{0, 0, 0, 0}, 0, 1e9f, 0, 0};
     TrialResult result;
     Moves played;

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -63,7 +64,10 @@ const char* const Usage =
     "  --mistake   with --person-rate: the most frames a press or release is off (default 2)\n"
     "  --person-search  search each level for a route a person can follow, starting from the\n"
     "              replay's legs, with --seed, --jobs and --trials (candidates per leg beyond\n"
-    "              the simple ones, default 480); writes it with --record\n"
+    "              the simple ones, default 480; the autopilot's search, where it takes over\n"
+    "              a leg, gets at least 1000); writes it with --record\n"
+    "  --keep-legs  with --person-search: keep the replay's first N legs as they are and\n"
+    "              search the legs after them\n"
     "  --person-frames  play each (person) replay exactly and draw every second frame of\n"
     "              each leg, with the keys held, into DIR/level<N>-leg<NN>/\n"
     "In file names, {level} stands for the level's number; it is needed when both levels\n"
@@ -73,7 +77,7 @@ const char* const Usage =
     "(8 searches at most; none starts after 10 minutes), each told in one line.\n"
     "Exits 0 when every level was completed, 1 when one was not, 2 for a wrong argument,\n"
     "a replay file that does not read or a display it cannot play on, 3 when a file it was\n"
-    "asked to write (--record, --map, --walkthrough) could not be written.\n";
+    "asked to write (--record, --map, --walkthrough, --person-frames) could not be written.\n";
 
 const std::string DefaultReplays =
     std::string("../tests/") + harness::ReplayFolder + "/level{level}.txt";
@@ -84,6 +88,9 @@ constexpr int MaxTrialsPerLeg = 1000000;
 constexpr int MaxLegs = 1000;
 constexpr int MaxRuns = 1000000;
 constexpr int MaxMistake = 60;
+/// The autopilot's trials per leg where it takes over legs of a person route: a leg it does not
+/// find ends the person's search, so it gets at least this many, whatever --trials says.
+constexpr int LeastFinishTrials = 1000;
 /// The animated walkthrough's pictures: small enough for a few hundred kilobytes a leg.
 constexpr unsigned GifWidth = 400;
 
@@ -112,6 +119,7 @@ struct Options {
     bool exactTimes = false;
     int mistake = 2;
     bool personSearch = false;
+    int keepLegs = 0;
     std::string personFrames;
 };
 
@@ -147,6 +155,7 @@ std::variant<Options, int> parse(int argc, char** argv) {
         .flag("exact-times", options.exactTimes)
         .number("mistake", options.mistake, 0, MaxMistake)
         .flag("person-search", options.personSearch)
+        .number("keep-legs", options.keepLegs, 0, MaxLegs)
         .text("person-frames", options.personFrames);
     if (const auto status = line.parse(argc, argv))
         return *status;
@@ -262,20 +271,22 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
         PersonSearchSettings settings;
         settings.seed = options.seed;
         settings.variations = options.trialsPerLeg;
+        settings.keptLegs = options.keepLegs;
         sf::Clock clock;
         // Where a leg cannot be searched for a person, the autopilot's own search finishes the
         // route from the legs found, so that the level still has a route to play and measure.
-        const auto finish = [&](const PersonRoute& found,
-                                int firstLeg) -> std::optional<PersonRoute> {
+        const auto finish = [&](const PersonRoute& found, int firstLeg,
+                                int legs) -> std::optional<PersonRoute> {
             Search search(trials, level, options.seed, std::cerr);
             const Search::Found rest =
-                search.runFrom(movesOf(toReplay(found)), firstLeg, options.trialsPerLeg);
+                search.runFrom(movesOf(toReplay(found)), firstLeg,
+                               std::max(options.trialsPerLeg, LeastFinishTrials),
+                               legs > 0 ? firstLeg + legs : MaxLegs);
             if (!rest.complete)
                 return std::nullopt;
             const Moves played = trials.resolve(level, rest.moves);
-            // The legs found for a person keep their slow goals; the autopilot's, its own.
             const Replay whole = toReplay(played, static_cast<int>(played.size()) - 1);
-            auto split = splitIntoLegs(driver, level, whole, found.slowGoals);
+            auto split = splitIntoLegs(driver, level, whole, legs > 0 ? firstLeg + legs : -1);
             if (!split)
                 std::cerr << "level " << level << ": the finished route misses a goal played "
                           << "again\n";
@@ -288,6 +299,10 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
         if (!found.complete)
             status = 1;
         if (!options.record.empty()) {
+            std::string personLegs;
+            for (std::size_t leg = 0; leg < found.legs.size(); ++leg)
+                if (found.legs[leg].rate >= 0.0)
+                    personLegs += ' ' + std::to_string(leg + 1);
             const std::string path = forLevel(options.record, level);
             std::ofstream out(path);
             writePersonRoute(out, found.route,
@@ -298,12 +313,9 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
                                  std::to_string(options.trialsPerLeg) +
                                  "\nframe, event, key; one frame is 1/60 s; each leg's events "
                                  "count from the frame after the leg before reached its goal\n"
-                                 "person legs: " +
-                                 std::to_string(std::count_if(
-                                     found.legs.begin(), found.legs.end(),
-                                     [](const PersonLegFound& l) { return l.rate >= 0.0; })) +
-                                 " (the legs after them are the autopilot's, found by its "
-                                 "search from there)");
+                                 "person legs:" +
+                                 personLegs +
+                                 " (the others are the autopilot's, found by its search)");
             out.close();
             if (!out)
                 written = cannotWrite(path);
@@ -312,39 +324,22 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
     return status != 0 ? status : written ? 0 : 3;
 }
 
-/// Draws the frames of the animated walkthrough from each level's (person) replay.
-int personFrames(const Options& options) {
+/// Draws pictures of each level's replay with `draw`, each level from a fresh start; `draw` is
+/// given the replay and its file, and tells whether it reached every goal of the route.
+using DrawLevel =
+    std::function<bool(harness::FrameDriver&, int level, const Replay&, const std::string&)>;
+int drawLevels(const Options& options, const DrawLevel& draw) {
     harness::FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
     for (const int level : options.levels) {
-        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
-        if (!replay)
-            return 2;
-        const std::optional<PersonRoute> route =
-            readPersonRoute(driver, level, forLevel(options.replay, level));
-        if (!route ||
-            !drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout)) {
-            std::cerr << "level " << level
-                      << ": the replay does not reach every goal of the route in order\n";
-            status = 1;
-        }
-    }
-    return status;
-}
-
-/// Draws the walkthrough's pictures from the replays, each level from a fresh start.
-int walkthrough(const Options& options) {
-    harness::FrameDriver driver;
-    driver.setPresenting(false);
-    int status = 0;
-    for (const int level : options.levels) {
-        const std::optional<Replay> replay = loadReplay(forLevel(options.replay, level));
+        const std::string path = forLevel(options.replay, level);
+        const std::optional<Replay> replay = loadReplay(path);
         if (!replay)
             return 2;
         bool reached = false;
         try {
-            reached = drawWalkthrough(driver, level, *replay, options.walkthrough, std::cout);
+            reached = draw(driver, level, *replay, path);
         } catch (const CannotWrite& failure) {
             cannotWrite(failure.what());
             return 3;
@@ -356,6 +351,24 @@ int walkthrough(const Options& options) {
         }
     }
     return status;
+}
+
+/// Draws the frames of the animated walkthrough from each level's (person) replay.
+int personFrames(const Options& options) {
+    return drawLevels(options, [&](harness::FrameDriver& driver, int level, const Replay&,
+                                   const std::string& path) {
+        const std::optional<PersonRoute> route = readPersonRoute(driver, level, path);
+        return route &&
+               drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout);
+    });
+}
+
+/// Draws the walkthrough's pictures from the replays.
+int walkthrough(const Options& options) {
+    return drawLevels(options, [&](harness::FrameDriver& driver, int level, const Replay& replay,
+                                   const std::string&) {
+        return drawWalkthrough(driver, level, replay, options.walkthrough, std::cout);
+    });
 }
 
 SearchBudget budgetOf(const Options& options) {
