@@ -24,12 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -324,11 +326,18 @@ int personSearch(const Options& options, PersonPool& pool, TrialPool& trials) {
     return status != 0 ? status : written ? 0 : 3;
 }
 
-/// Draws pictures of each level's replay with `draw`, each level from a fresh start; `draw` is
-/// given the replay and its file, and tells whether it reached every goal of the route.
+/// Draws pictures of each level's replay with `draw` into the folder `dir`, each level from a
+/// fresh start; `draw` is given the replay and its file, and tells whether it reached every goal
+/// of the route. A folder that cannot be made is told before anything is played.
 using DrawLevel =
     std::function<bool(harness::FrameDriver&, int level, const Replay&, const std::string&)>;
-int drawLevels(const Options& options, const DrawLevel& draw) {
+int drawLevels(const Options& options, const std::string& dir, const DrawLevel& draw) {
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made) {
+        cannotWrite(dir + ": " + made.message());
+        return 3;
+    }
     harness::FrameDriver driver;
     driver.setPresenting(false);
     int status = 0;
@@ -355,20 +364,22 @@ int drawLevels(const Options& options, const DrawLevel& draw) {
 
 /// Draws the frames of the animated walkthrough from each level's (person) replay.
 int personFrames(const Options& options) {
-    return drawLevels(options, [&](harness::FrameDriver& driver, int level, const Replay&,
-                                   const std::string& path) {
-        const std::optional<PersonRoute> route = readPersonRoute(driver, level, path);
-        return route &&
-               drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout);
-    });
+    return drawLevels(
+        options, options.personFrames,
+        [&](harness::FrameDriver& driver, int level, const Replay&, const std::string& path) {
+            const std::optional<PersonRoute> route = readPersonRoute(driver, level, path);
+            return route &&
+                   drawPersonFrames(driver, *route, options.personFrames, GifWidth, 2, std::cout);
+        });
 }
 
 /// Draws the walkthrough's pictures from the replays.
 int walkthrough(const Options& options) {
-    return drawLevels(options, [&](harness::FrameDriver& driver, int level, const Replay& replay,
-                                   const std::string&) {
-        return drawWalkthrough(driver, level, replay, options.walkthrough, std::cout);
-    });
+    return drawLevels(
+        options, options.walkthrough,
+        [&](harness::FrameDriver& driver, int level, const Replay& replay, const std::string&) {
+            return drawWalkthrough(driver, level, replay, options.walkthrough, std::cout);
+        });
 }
 
 SearchBudget budgetOf(const Options& options) {
