@@ -28,6 +28,25 @@ Replay committedReplay(int level) {
         harness::replayFileOf(test::testsFolder() / harness::ReplayFolder, level));
 }
 
+/// A replay played from the start of its level, with its route's goals watched on the way.
+struct RoutePlay {
+    LevelRun run;
+    int deaths = 0;
+    RouteWatch route;
+};
+
+RoutePlay playAlongRoute(harness::FrameDriver& driver, int level, const Replay& replay) {
+    startLevel(driver, level);
+    LevelWatch watch(driver.game());
+    RouteWatch route(routeOf(level), driver.game());
+    const LevelRun run =
+        harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
+            route.afterFrame(frame, outcome, watch);
+            return true;
+        });
+    return {run, watch.deaths, std::move(route)};
+}
+
 TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
     harness::FrameDriver driver;
     // Undrawn frames change nothing in the game and make the replays quick.
@@ -35,14 +54,7 @@ TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
     for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const Replay replay = committedReplay(level);
-        startLevel(driver, level);
-        LevelWatch watch(driver.game());
-        RouteWatch route(routeOf(level), driver.game());
-        const LevelRun run =
-            harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
-                route.afterFrame(frame, outcome, watch);
-                return true;
-            });
+        const auto [run, deaths, route] = playAlongRoute(driver, level, replay);
 
         ASSERT_EQ(run.outcome, Outcome::Finished);
         const auto& ends = route.getLegEnds();
@@ -67,16 +79,9 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
         // Its legs, as the person model plays them.
         const auto legs = readPersonRoute(driver, level, file);
         ASSERT_TRUE(legs) << "the route misses a goal of its legs played exactly";
-        startLevel(driver, level);
-        LevelWatch watch(driver.game());
-        RouteWatch route(routeOf(level), driver.game());
-        const LevelRun run =
-            harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
-                route.afterFrame(frame, outcome, watch);
-                return true;
-            });
+        const auto [run, deaths, route] = playAlongRoute(driver, level, replay);
         ASSERT_EQ(run.outcome, Outcome::Finished);
-        EXPECT_EQ(watch.deaths, 0);
+        EXPECT_EQ(deaths, 0);
         EXPECT_EQ(run.frames - 1, replay.endFrame);
         EXPECT_TRUE(route.complete());
         // The legs the person search found; the autopilot's among them may tap in a row.

@@ -294,6 +294,8 @@ LegRates ratesOf(const std::vector<PersonRun>& runs, int legs) {
 
 namespace {
 
+#ifndef _WIN32
+// Windows plays every job in this process (see PersonPool).
 void put(std::vector<std::int32_t>& out, std::int64_t value) {
     out.push_back(static_cast<std::int32_t>(value));
 }
@@ -357,6 +359,7 @@ PersonJob decodeJob(const std::vector<std::int32_t>& words) {
         job.runs.push_back(next());
     return job;
 }
+#endif
 
 std::vector<PersonRun> playJob(harness::FrameDriver& driver, const PersonJob& job) {
     std::vector<PersonRun> runs;
