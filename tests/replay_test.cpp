@@ -322,8 +322,9 @@ TEST(AutoplayTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
     const std::string nowhere = file.string() + "/";
     for (const std::string option : {"--record", "--map"}) {
         SCOPED_TRACE(option);
-        const ToolRun run = runTool(ZORVANE_AUTOPLAY " --level 1 --jobs 0 " + option + " " +
-                                    nowhere + "out.file 2>&1");
+        const ToolRun run = runTool(ZORVANE_AUTOPLAY " --level 1 --jobs 0 --replay " +
+                                    replayFileOf(test::testsFolder() / ReplayFolder, 1).string() +
+                                    " " + option + " " + nowhere + "out.file 2>&1");
         EXPECT_EQ(run.status, 3) << run.output;
         EXPECT_NE(run.output.find("zorvane-autoplay: cannot write " + nowhere + "out.file\n"),
                   std::string::npos)

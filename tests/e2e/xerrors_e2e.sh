@@ -20,6 +20,8 @@ probe_binary=$2
 autoplay=$3
 soak=$4
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The committed replays, wherever the build folder is.
+replays=$(cd "$(dirname "${BASH_SOURCE[0]}")/../replays" && pwd)
 
 if [[ ${ZORVANE_XERRORS_CASE:-} == "" ]]; then
     keep_preload_for_game_and_probe "$probe_binary"
@@ -52,7 +54,7 @@ stale_window_manager() {
     expect_x_error_told_once "stale window manager, the game" "$err"
 
     status=0
-    LD_PRELOAD=$runtime timeout 60 "$autoplay" --level 1 --jobs 0 >"$1/log" 2>"$err" || status=$?
+    LD_PRELOAD=$runtime timeout 60 "$autoplay" --level 1 --jobs 0 --replay "$replays/level1.txt" >"$1/log" 2>"$err" || status=$?
     [[ $status -eq 0 ]] ||
         fail "stale window manager: the autopilot ended with $status: $(cat "$err" "$1/log")"
     grep -q "completed: level 1" "$1/log" || fail "stale window manager: $(cat "$1/log")"
@@ -63,7 +65,7 @@ stale_window_manager() {
 refused_by_tools() {
     local text=$2 err=$1/err status lines
     local tools=(
-        "2|$autoplay --level 1 --jobs 0"
+        "2|$autoplay --level 1 --jobs 0 --replay $replays/level1.txt"
         "1|$soak --frames 10 --seed 1"
     )
     for row in "${tools[@]}"; do
