@@ -13,8 +13,6 @@ if ((jobs > 4)); then
     jobs=4
 fi
 
-source scripts/lib/on-display.sh
-
 status=0
 # The tree's C++ keeps the layout .clang-format gives it; the files are written so that
 # Debian 12's, 13's and unstable's clang-format agree on it.
@@ -24,7 +22,7 @@ if ! find src harness cli tools tests bench dist \( -name '*.cpp' -o -name '*.hp
     status=1
 fi
 
-on_display ctest --preset plain -j"$jobs" || status=$?
+scripts/on-display ctest --preset plain -j"$jobs" || status=$?
 
 # ---- Second pass: sanitizer build -------------------------------------------------------------
 # The same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
@@ -41,7 +39,7 @@ if needs_configure build-asan || [[ -n ${ZORVANE_WERROR:-} ]]; then
     cmake --preset asan
 fi
 cmake --build --preset asan -j"$(nproc)"
-on_display ctest --preset asan -j"$jobs" || status=$?
+scripts/on-display ctest --preset asan -j"$jobs" || status=$?
 # -----------------------------------------------------------------------------------------------
 
 exit "$status"

@@ -14,7 +14,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 source scripts/lib/debian-mirror.sh
 source scripts/lib/private-apt.sh
-source scripts/lib/on-display.sh
 
 if ! grep -qw fma /proc/cpuinfo; then
     echo "test-fma: skipped: this processor has no FMA instructions, so no FMA build can run here"
@@ -81,7 +80,7 @@ done
 status=0
 cd "$out"
 echo "== zorvane-autoplay (both levels, the committed replays)"
-on_display ./zorvane-autoplay --jobs 2 || status=1
+"$root"/scripts/on-display ./zorvane-autoplay --jobs 2 || status=1
 echo "== The replay test (the proof of play, and the tools' drift reports)"
-on_display ./zorvane_replay_test --gtest_brief=1 || status=1
+"$root"/scripts/on-display ./zorvane_replay_test --gtest_brief=1 || status=1
 exit "$status"
