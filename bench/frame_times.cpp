@@ -6,7 +6,7 @@
 //
 // --table writes every interval as a histogram in whole microseconds, the table the
 // autopilot's model of a person playing draws its frame times from
-// (tools/autoplay/FrameTimes60.inc).
+// (harness/proof/FrameTimes60.txt).
 //
 // The replays play at the fixed step they were recorded at, so that they finish the levels;
 // what the player's frame costs and how the limit paces it are the game's own.
@@ -84,10 +84,10 @@ bool writeTable(const std::string& path) {
             std::chrono::duration_cast<std::chrono::microseconds>(swaps[i] - swaps[i - 1])
                 .count())];
     std::ofstream out(path);
-    out << "// Frame intervals of both committed replays played at the game's 60 fps limit, as\n"
-           "// zorvane-frametimes --table measured them: {microseconds, how many}.\n";
+    out << "# Frame intervals of both committed replays played at the game's 60 fps limit, as\n"
+           "# zorvane-frametimes --table measured them: microseconds, how many.\n";
     for (const auto& [us, n] : counts)
-        out << "{" << us << ", " << n << "},\n";
+        out << us << ' ' << n << '\n';
     return static_cast<bool>(out);
 }
 
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         summarise("both", 0, swaps.size());
         if (!table.empty() && !writeTable(table)) {
             std::fprintf(stderr, "Cannot write %s.\n", table.c_str());
-            return 1;
+            return 3;
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
