@@ -59,6 +59,20 @@ std::string legFolder(int level, int leg) {
     return name;
 }
 
+/// What changed in a key, `at` seconds into the leg, and where the ball was then: what the
+/// walkthrough's sentences time the presses by. A tap's release is not told.
+void noteChange(std::ostream& out, const Game& game, double at, bool was, bool now,
+                const char* key) {
+    if (was == now || (!now && key[0] == 'W'))
+        return;
+    if (const auto ball = readBall(game)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "  %.2f s %s %s at (%.1f, %.1f) m\n", at,
+                      now ? "press" : "release", key, ball->position.x, ball->position.y);
+        out << text;
+    }
+}
+
 } // namespace
 
 bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
@@ -98,22 +112,10 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
                     unwritten = folder.string() + ": " + made.message();
             }
             lastFrame = frame;
-            // What changed, and where the ball was then: what the walkthrough's sentences time
-            // the presses by.
-            const auto note = [&](bool was, bool now, const char* key) {
-                if (was == now || (!now && key[0] == 'W'))
-                    return;
-                if (const auto ball = readBall(game)) {
-                    char text[96];
-                    std::snprintf(text, sizeof text, "  %.2f s %s %s at (%.1f, %.1f) m\n",
-                                  (frame - legFirst) / 60.0, now ? "press" : "release", key,
-                                  ball->position.x, ball->position.y);
-                    out << text;
-                }
-            };
-            note(shown.left, held.left, "A");
-            note(shown.right, held.right, "D");
-            note(shown.jump, held.jump, "W");
+            const double at = (frame - legFirst) / 60.0;
+            noteChange(out, game, at, shown.left, held.left, "A");
+            noteChange(out, game, at, shown.right, held.right, "D");
+            noteChange(out, game, at, shown.jump, held.jump, "W");
             shown = held;
             // A tap holds W for two frames: lit a little longer, so that every tap shows.
             if (held.jump)

@@ -512,6 +512,155 @@ Moves movesOf(const Replay& replay) {
     return moves;
 }
 
+namespace {
+
+/// The first legs of the hints as they are (--keep-legs): a route improved from a leg on.
+void keepHintLegs(PersonSearchResult& result, const std::optional<PersonRoute>& hints,
+                  const PersonSearchSettings& settings, std::int8_t& held, std::ostream& log) {
+    const Route& route = routeOf(result.route.level);
+    for (std::size_t leg = 0; hints && leg < hints->legs.size() &&
+                              leg < static_cast<std::size_t>(std::max(0, settings.keptLegs));
+         ++leg) {
+        result.route.legs.push_back(hints->legs[leg]);
+        result.legs.push_back({0.0, 0});
+        held = heldAfter(hints->legs[leg].events, held);
+        log << "level " << result.route.level << " leg " << leg + 1 << " (" << route.goals[leg].what
+            << "): kept from the replay" << std::endl;
+    }
+}
+
+/// The runs in which every leg of `prefix` reached its goal: the next leg starts from each of
+/// them as the model's person would get there. Where too few get there for the search to afford
+/// the runs it needs, the legs before are played exactly from then on (`exactBefore`).
+std::vector<int> survivingRuns(PersonPool& pool, const PersonRoute& prefix, PersonModel& model,
+                               const PersonSearchSettings& settings, int& exactBefore,
+                               std::ostream& log) {
+    const int legsBefore = static_cast<int>(prefix.legs.size());
+    const int wanted = settings.screenRuns + settings.measureRuns;
+    std::vector<int> survivors;
+    for (int first = 0; static_cast<int>(survivors.size()) < wanted && first < MostPrefixRuns;) {
+        const int count = std::max(wanted, first);
+        if (legsBefore == exactBefore) {
+            for (int r = first; r < first + count; ++r)
+                survivors.push_back(r);
+            first += count;
+            continue;
+        }
+        const int n = pool.size();
+        std::vector<PersonJob> jobs;
+        for (int w = 0; w < n; ++w) {
+            PersonJob job{prefix, legsBefore, model, settings.seed, {}};
+            for (int r = first + w; r < first + count; r += n)
+                job.runs.push_back(r);
+            jobs.push_back(std::move(job));
+        }
+        const auto runs = pool.play(jobs);
+        for (std::size_t w = 0; w < runs.size(); ++w)
+            for (std::size_t i = 0; i < runs[w].size(); ++i)
+                if (runs[w][i].legsDone == legsBefore)
+                    survivors.push_back(jobs[w].runs[i]);
+        if (first == 0 && static_cast<double>(survivors.size()) < FewInARow * count) {
+            exactBefore = legsBefore;
+            model.exactBefore = exactBefore;
+            log << "level " << prefix.level << ": " << survivors.size() << " of " << count
+                << " runs reach "
+                << routeOf(prefix.level).goals[static_cast<std::size_t>(legsBefore)].what
+                << "; it is searched from the legs before played exactly\n";
+            survivors.clear();
+            continue;
+        }
+        first += count;
+    }
+    std::sort(survivors.begin(), survivors.end());
+    return survivors;
+}
+
+/// The best candidates screened so far, and the best of those that reach the goal played exactly.
+struct Shortlist {
+    std::vector<Candidate> keep, finalists;
+
+    void add(const std::vector<Candidate>& found) {
+        keep.insert(keep.end(), found.begin(), found.end());
+        std::sort(keep.begin(), keep.end(), better);
+        if (keep.size() > PoolSize)
+            keep.resize(PoolSize);
+        for (const Candidate& c : found)
+            if (c.exact)
+                finalists.push_back(c);
+        std::sort(finalists.begin(), finalists.end(), better);
+        if (finalists.size() > Finalists)
+            finalists.resize(Finalists);
+    }
+
+    /// A finalist got every screening run through: no need to look further.
+    bool settled(const PersonSearchSettings& settings) const {
+        return !finalists.empty() && finalists.front().screened >= settings.screenRuns;
+    }
+};
+
+/// Screens the first plans, explores where none of them settles the leg, then varies the best.
+Shortlist screenLeg(LegSearch& search, const std::vector<Plan>& first, int legFrames, int batch,
+                    const PersonSearchSettings& settings, std::mt19937_64& random) {
+    Shortlist list;
+    list.add(search.screen(first));
+    // Plans steered to the goal played exactly, for legs no simple plan gets a person to.
+    if (!list.settled(settings)) {
+        std::vector<Plan> from;
+        for (const Candidate& c : list.keep)
+            from.push_back(c.plan);
+        list.add(search.screen(search.explore(from, settings.explored, legFrames, random)));
+    }
+    for (int spent = 0;
+         spent < settings.variations && !list.keep.empty() && !list.settled(settings);
+         spent += batch) {
+        std::vector<Plan> plans;
+        for (int i = 0; i < batch; ++i) {
+            const auto best = static_cast<int>(std::min(BestFew, list.keep.size()));
+            const std::size_t from = draw(random, 0, 9) < 8
+                                         ? static_cast<std::size_t>(draw(random, 0, best - 1))
+                                         : static_cast<std::size_t>(draw(
+                                               random, 0, static_cast<int>(list.keep.size()) - 1));
+            plans.push_back(vary(list.keep[from].plan, list.keep[from].typical, random));
+        }
+        list.add(search.screen(plans));
+    }
+    return list;
+}
+
+/// Where no plan reaches leg `leg` played exactly: the autopilot's moves for it, found with the
+/// next one so that it ends where there is a way on; where it finds none after the legs kept,
+/// it takes over up to MostTakenBack legs before this one too. False when it finds none.
+bool takeOver(PersonSearchResult& result, std::size_t leg, const FinishRoute& finish,
+              std::int8_t& held, std::ostream& log) {
+    const Route& route = routeOf(result.route.level);
+    std::optional<PersonRoute> taken;
+    std::size_t from = leg;
+    for (std::size_t back = 0; finish && !taken && back <= MostTakenBack && back <= leg; ++back) {
+        from = leg - back;
+        PersonRoute kept = result.route;
+        kept.legs.resize(from);
+        const std::size_t count = std::min(leg - from + 2, route.goals.size() - from);
+        taken = finish(kept, static_cast<int>(from), static_cast<int>(count));
+    }
+    if (!taken || taken->legs.size() <= leg)
+        return false;
+    result.route.legs.resize(from);
+    result.legs.resize(from);
+    held = 0;
+    for (const PersonLeg& kept : result.route.legs)
+        held = heldAfter(kept.events, held);
+    for (std::size_t l = from; l <= leg; ++l) {
+        result.route.legs.push_back(taken->legs[l]);
+        result.legs.push_back({-1.0, 0});
+        held = heldAfter(taken->legs[l].events, held);
+        log << "level " << result.route.level << " leg " << l + 1 << " (" << route.goals[l].what
+            << "): the autopilot's, " << taken->legs[l].frames << " frames" << std::endl;
+    }
+    return true;
+}
+
+} // namespace
+
 PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                                      const std::optional<PersonRoute>& hints,
                                      const PersonSearchSettings& settings, std::ostream& log,
@@ -521,157 +670,49 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
     result.route.level = level;
     std::mt19937_64 random(settings.seed);
     std::int8_t held = 0;
-    const int wanted = settings.screenRuns + settings.measureRuns;
     // From this leg on the legs before are played exactly: one of them is more than a person can
     // follow often enough for the runs that get past it to be searched on.
     int exactBefore = 0;
-    // The first legs of the hints as they are: a route improved from a leg on.
-    for (std::size_t leg = 0; hints && leg < hints->legs.size() &&
-                              leg < static_cast<std::size_t>(std::max(0, settings.keptLegs));
-         ++leg) {
-        result.route.legs.push_back(hints->legs[leg]);
-        result.legs.push_back({0.0, 0});
-        held = heldAfter(hints->legs[leg].events, held);
-        log << "level " << level << " leg " << leg + 1 << " (" << route.goals[leg].what
-            << "): kept from the replay" << std::endl;
-    }
+    keepHintLegs(result, hints, settings, held, log);
     for (std::size_t leg = result.route.legs.size(); leg < route.goals.size(); ++leg) {
         sf::Clock clock;
-        // The runs in which every leg kept so far reached its goal: the leg starts from each of
-        // them as the model's person would get there.
-        std::vector<int> survivors;
         const PersonRoute& prefix = result.route;
         const int legsBefore = static_cast<int>(leg);
         PersonModel model;
         model.frameTimes = pool.getFrameTimes();
         model.exactBefore = exactBefore;
-        for (int first = 0;
-             static_cast<int>(survivors.size()) < wanted && first < MostPrefixRuns;) {
-            const int count = std::max(wanted, first);
-            if (legsBefore == exactBefore) {
-                for (int r = first; r < first + count; ++r)
-                    survivors.push_back(r);
-            } else {
-                const int n = pool.size();
-                std::vector<PersonJob> jobs;
-                for (int w = 0; w < n; ++w) {
-                    PersonJob job{prefix, legsBefore, model, settings.seed, {}};
-                    for (int r = first + w; r < first + count; r += n)
-                        job.runs.push_back(r);
-                    jobs.push_back(std::move(job));
-                }
-                const auto runs = pool.play(jobs);
-                for (std::size_t w = 0; w < runs.size(); ++w)
-                    for (std::size_t i = 0; i < runs[w].size(); ++i)
-                        if (runs[w][i].legsDone == legsBefore)
-                            survivors.push_back(jobs[w].runs[i]);
-                // Too few get here for the search to afford the runs it needs: from here on
-                // the legs before are played exactly.
-                if (first == 0 && static_cast<double>(survivors.size()) < FewInARow * count) {
-                    exactBefore = legsBefore;
-                    model.exactBefore = exactBefore;
-                    log << "level " << level << ": " << survivors.size() << " of " << count
-                        << " runs reach " << route.goals[leg].what
-                        << "; it is searched from the legs before played exactly\n";
-                    survivors.clear();
-                    continue;
-                }
-            }
-            first += count;
-        }
-        std::sort(survivors.begin(), survivors.end());
+        std::vector<int> survivors = survivingRuns(pool, prefix, model, settings, exactBefore, log);
         if (static_cast<int>(survivors.size()) < settings.screenRuns + MinMeasureRuns) {
             log << "level " << level << ": too few runs reach " << route.goals[leg].what
                 << " to search it\n";
-            return finishedBy(finish, hints, result, static_cast<int>(leg), log);
+            return finishedBy(finish, hints, result, legsBefore, log);
         }
-        if (static_cast<int>(survivors.size()) > wanted)
-            survivors.resize(static_cast<std::size_t>(wanted));
-        const std::vector<int> screenRuns(survivors.begin(),
-                                          survivors.begin() + settings.screenRuns);
-        const std::vector<int> measureRuns(survivors.begin() + settings.screenRuns,
-                                           survivors.end());
+        survivors.resize(std::min<std::size_t>(
+            survivors.size(),
+            static_cast<std::size_t>(settings.screenRuns + settings.measureRuns)));
+        const auto split = survivors.begin() + settings.screenRuns;
+        const std::vector<int> screenRuns(survivors.begin(), split);
+        const std::vector<int> measureRuns(split, survivors.end());
         LegSearch search(pool, prefix, held, screenRuns, measureRuns, model, settings);
         std::vector<Plan> first = simplePlans();
         // With legs kept, the hints' later legs are not used: the search after them then goes
         // the same way whatever the replay's later legs are.
         if (hints && leg < hints->legs.size() && settings.keptLegs == 0)
             first.insert(first.begin(), planOf(hints->legs[leg], held));
-        std::vector<Candidate> keep, finalists;
-        const auto add = [&](const std::vector<Candidate>& found) {
-            keep.insert(keep.end(), found.begin(), found.end());
-            std::sort(keep.begin(), keep.end(), better);
-            if (keep.size() > PoolSize)
-                keep.resize(PoolSize);
-            for (const Candidate& c : found)
-                if (c.exact)
-                    finalists.push_back(c);
-            std::sort(finalists.begin(), finalists.end(), better);
-            if (finalists.size() > Finalists)
-                finalists.resize(Finalists);
-        };
-        add(search.screen(first));
-        // Plans steered to the goal played exactly, for legs no simple plan gets a person to.
-        if (finalists.empty() || finalists.front().screened < settings.screenRuns) {
-            std::vector<Plan> from;
-            for (const Candidate& c : keep)
-                from.push_back(c.plan);
-            add(search.screen(
-                search.explore(from, settings.explored, route.goals[leg].frames, random)));
-        }
-        const int batch = 4 * pool.size();
-        for (int spent = 0; spent < settings.variations && !keep.empty() &&
-                            (finalists.empty() || finalists.front().screened < settings.screenRuns);
-             spent += batch) {
-            std::vector<Plan> plans;
-            for (int i = 0; i < batch; ++i) {
-                const std::size_t from =
-                    draw(random, 0, 9) < 8
-                        ? static_cast<std::size_t>(
-                              draw(random, 0, static_cast<int>(std::min(BestFew, keep.size())) - 1))
-                        : static_cast<std::size_t>(
-                              draw(random, 0, static_cast<int>(keep.size()) - 1));
-                plans.push_back(vary(keep[from].plan, keep[from].typical, random));
-            }
-            add(search.screen(plans));
-        }
-        if (finalists.empty()) {
+        Shortlist list =
+            screenLeg(search, first, route.goals[leg].frames, 4 * pool.size(), settings, random);
+        if (list.finalists.empty()) {
             log << "level " << level << ": no way found to " << route.goals[leg].what
                 << " that also reaches it played exactly\n";
-            // The autopilot's moves for this leg, found with the next one so that it ends where
-            // there is a way on; where it finds none after the legs kept, it takes over up to
-            // MostTakenBack legs before this one too. The person's search goes on after them.
-            std::optional<PersonRoute> taken;
-            std::size_t from = leg;
-            for (std::size_t back = 0; finish && !taken && back <= MostTakenBack && back <= leg;
-                 ++back) {
-                from = leg - back;
-                PersonRoute kept = result.route;
-                kept.legs.resize(from);
-                const std::size_t count = std::min(leg - from + 2, route.goals.size() - from);
-                taken = finish(kept, static_cast<int>(from), static_cast<int>(count));
-            }
-            if (!taken || taken->legs.size() <= leg)
+            if (!takeOver(result, leg, finish, held, log))
                 return finishedBy(finish, hints, result, legsBefore, log);
-            result.route.legs.resize(from);
-            result.legs.resize(from);
-            held = 0;
-            for (const PersonLeg& kept : result.route.legs)
-                held = heldAfter(kept.events, held);
-            for (std::size_t l = from; l <= leg; ++l) {
-                result.route.legs.push_back(taken->legs[l]);
-                result.legs.push_back({-1.0, 0});
-                held = heldAfter(taken->legs[l].events, held);
-                log << "level " << level << " leg " << l + 1 << " (" << route.goals[l].what
-                    << "): the autopilot's, " << taken->legs[l].frames << " frames" << std::endl;
-            }
             exactBefore = legsBefore + 1;
             continue;
         }
-        search.measure(finalists);
-        std::stable_sort(finalists.begin(), finalists.end(),
+        search.measure(list.finalists);
+        std::stable_sort(list.finalists.begin(), list.finalists.end(),
                          [](const Candidate& a, const Candidate& b) { return a.rate > b.rate; });
-        const Candidate& best = finalists.front();
+        const Candidate& best = list.finalists.front();
         result.route.legs.push_back(best.exactLeg);
         result.legs.push_back({best.rate, static_cast<int>(measureRuns.size())});
         held = heldAfter(best.exactLeg.events, held);
