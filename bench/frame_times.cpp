@@ -12,6 +12,8 @@
 // what the player's frame costs and how the limit paces it are the game's own.
 
 #include "cli/CommandLine.hpp"
+#include "cli/Status.hpp"
+#include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
@@ -105,6 +107,22 @@ int main(int argc, char** argv) {
     line.text("replays", replays).text("table", table);
     if (const auto status = line.parse(argc, argv))
         return *status;
+    // Both replays are read first: one that does not read is the caller's mistake.
+    std::vector<gx::harness::Replay> played;
+    try {
+        for (int level = 1; level <= gx::levelCount(); ++level)
+            played.push_back(
+                gx::harness::readReplayFile(gx::harness::replayFileOf(replays, level)));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zorvane-frametimes: %s\n", error.what());
+        return gx::cli::BadUsage;
+    }
+    // Held to the end, so that a virtual display never resets between the windows.
+    const gx::harness::DisplayConnection display;
+    if (const auto problem = display.problem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return gx::cli::NoDisplay;
+    }
     try {
         gx::harness::FrameDriver driver(true, true,
                                         gx::harness::FrameDriver::Antialiasing::AsPlayer);
@@ -115,8 +133,7 @@ int main(int argc, char** argv) {
 
         std::size_t levelStart = 0;
         for (int level = 1; level <= gx::levelCount(); ++level) {
-            const gx::harness::Replay replay =
-                gx::harness::readReplayFile(gx::harness::replayFileOf(replays, level));
+            const gx::harness::Replay& replay = played[static_cast<std::size_t>(level - 1)];
             gx::harness::LevelWatch watch(game);
             const gx::harness::LevelRun run = gx::harness::playReplay(driver, replay, watch);
             if (run.outcome != gx::harness::Outcome::Finished) {
@@ -130,7 +147,7 @@ int main(int argc, char** argv) {
         summarise("both", 0, swaps.size());
         if (!table.empty() && !writeTable(table)) {
             std::fprintf(stderr, "Cannot write %s.\n", table.c_str());
-            return 3;
+            return gx::cli::CannotWrite;
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -18,31 +18,38 @@ namespace {
 
 constexpr float DriftingStep = 1.0f / 59.9f;
 
-// Seed 2 with 600 trials a leg gets stuck in Level 2 at this step; the fallback must not give up
-// there, as it once did on a real other build of the physics. Its workers are forked before this
-// process opens any window (see TrialPool), and it opens none itself. Which seeds get stuck
-// depends on the system's arithmetic: measured on Linux only, it is left out of the Windows
-// build, whose other test here still runs the fallback.
+// At this step seeds 3 and 4 with 120 trials a leg get stuck in Level 1, and seed 5 with 240
+// completes it: the fallback must not give up where a search gets stuck, as it once did on a real
+// other build of the physics, and must take the next seed and more trials each time. Its workers
+// are forked before this process opens any window (see TrialPool), and it opens none itself.
+// Which seeds get stuck depends on the system's arithmetic: measured on Linux only, it is left
+// out of the Windows build, whose other test here still runs the fallback.
 #ifndef _WIN32
 TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
     proof::TrialPool pool(FallbackWorkers, DriftingStep);
     std::ostringstream log;
-    const proof::Fallback fallback = proof::searchUntilCompleted(pool, 2, {2, 600, 1000}, log, log);
-    ASSERT_GE(fallback.attempts.size(), 2u) << log.str();
-    EXPECT_FALSE(fallback.attempts[0].completed);
-    EXPECT_EQ(fallback.attempts[1].budget.seed, 3u);
-    EXPECT_EQ(fallback.attempts[1].budget.trialsPerLeg, 600);
-    // It stops at the first that completes the level, and that one's replay is the result.
-    for (std::size_t i = 0; i + 1 < fallback.attempts.size(); ++i)
-        EXPECT_FALSE(fallback.attempts[i].completed) << "attempt " << i + 1;
-    EXPECT_TRUE(fallback.attempts.back().completed);
+    const proof::Fallback fallback = proof::searchUntilCompleted(pool, 1, {3, 120, 1000}, log, log);
+    ASSERT_EQ(fallback.attempts.size(), 3u) << log.str();
+    const struct {
+        std::uint32_t seed;
+        int trials;
+        bool completed;
+    } expected[] = {{3, 120, false}, {4, 120, false}, {5, 240, true}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("attempt " + std::to_string(i + 1));
+        EXPECT_EQ(fallback.attempts[i].budget.seed, expected[i].seed);
+        EXPECT_EQ(fallback.attempts[i].budget.trialsPerLeg, expected[i].trials);
+        EXPECT_EQ(fallback.attempts[i].completed, expected[i].completed);
+    }
+    // The result is the replay of the search that completed the level.
     EXPECT_GE(fallback.found.endFrame, 0) << "no search completed the level";
 }
 #endif
 
-// Both replays drift at this step. Level 1 is proved through the whole fallback: told, searched,
-// and what was found played in its place, to the frame. Level 2's search is the test above's.
-TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesTheLevelAtThatStep) {
+// Both replays drift at this step: each drift is told, the level proved by the search, and what
+// it found played in the replay's place, to the frame. Without a search to fall back to, the
+// drifted replay is the proof, and fails.
+TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatStep) {
     // The search the proof of play falls back to, on as many workers as the smallest machine
     // the suite runs on has cores. Forked before this process opens its first window.
     proof::TrialPool pool(FallbackWorkers, DriftingStep);
@@ -53,21 +60,20 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesTheLevelAtThatStep
 
     for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        proof::startLevel(driver, level);
         std::ostringstream log;
-        const bool search = level == 1;
-        const proof::LevelProof proof =
-            proof::proveLevel(driver, search ? &pool : nullptr, level, committedReplay(level),
-                              proofBudget(), log, log);
+        proof::startLevel(driver, level);
+        const proof::LevelProof alone = proof::proveLevel(
+            driver, nullptr, level, committedReplay(level), proofBudget(), log, log);
+        EXPECT_GE(alone.replayRun.driftFrame, 0) << "the replay's checks did not tell the drift";
+        EXPECT_FALSE(alone.searched);
+        EXPECT_FALSE(alone.completed());
 
-        EXPECT_GE(proof.replayRun.driftFrame, 0) << "the replay's checks did not tell the drift";
+        proof::startLevel(driver, level);
+        const proof::LevelProof proof = proof::proveLevel(
+            driver, &pool, level, committedReplay(level), proofBudget(), log, log);
+        EXPECT_EQ(proof.replayRun.driftFrame, alone.replayRun.driftFrame);
         EXPECT_NE(proof.replayRun.outcome, harness::Outcome::Finished);
-        ASSERT_EQ(proof.searched, search) << log.str();
-        if (!search) {
-            // Without a search to fall back to, the drifted replay is the proof, and fails.
-            EXPECT_FALSE(proof.completed());
-            continue;
-        }
+        ASSERT_TRUE(proof.searched) << log.str();
         ASSERT_FALSE(proof.fallback.attempts.empty());
         EXPECT_EQ(proof.fallback.attempts[0].budget.seed, proofBudget().seed);
         ASSERT_GE(proof.fallback.found.endFrame, 0) << "the search did not complete the level";

@@ -76,6 +76,7 @@ cases=(
     "zorvane-frametimes|--replays|--replays needs a value"
     "zorvane-frametimes|--fast|unknown option '--fast'"
     "zorvane-frametimes|--table a --table b|--table is given twice"
+    "zorvane-frametimes|--replays /nowhere|/nowhere/level1.txt: cannot be read"
     "zorvane-make-textures||FOLDER is needed"
     "zorvane-make-textures|a b|unexpected argument 'b'"
 )

@@ -28,7 +28,11 @@ const char* const UsageText =
     "  --record  write what was played, with this build's checks, as a replay\n"
     "  --watch   play at 60 frames per second in a visible window\n"
     "In file names, {level} stands for the level's number; it is needed when both levels are\n"
-    "played. A replay that leaves its recorded path on this build fails its level.\n";
+    "played.\n";
+
+const char* const ExactUsage =
+    "A replay that leaves its recorded path on this build fails its level: every build of the\n"
+    "game's physics plays the committed replays to the bit.\n";
 
 // Only a build that names itself another build of the physics searches a drifted level again.
 const char* const FallbackUsage =
@@ -56,7 +60,7 @@ std::variant<Options, int> parse(int argc, char** argv) {
     Options options;
     std::string level = "both";
     const std::string usage =
-        std::string(UsageText) + (ReplaysPlayExactly ? "" : FallbackUsage) + StatusText;
+        std::string(UsageText) + (ReplaysPlayExactly ? ExactUsage : FallbackUsage) + StatusText;
     cli::CommandLine line(Tool, usage);
     line.oneOf("level", level, levelWords())
         .text("replay", options.replay)
