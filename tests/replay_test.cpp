@@ -336,6 +336,15 @@ TEST(ProveTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("level 1 completed"), std::string::npos) << run.output;
+    // The route search's replay and map: a search of minutes would be lost behind status 0.
+    const ToolRun search = runTool(ZORVANE_SEARCH " --level 1 --jobs 2 --record " + nowhere +
+                                   "level1.txt --map " + nowhere + "map.png 2>&1");
+    EXPECT_EQ(search.status, 3) << search.output;
+    for (const char* name : {"level1.txt", "map.png"})
+        EXPECT_NE(search.output.find("zorvane-search: cannot write " + nowhere + name + "\n"),
+                  std::string::npos)
+            << search.output;
+    EXPECT_NE(search.output.find("level 1 completed"), std::string::npos) << search.output;
 #ifdef ZORVANE_WALKTHROUGH
     // The pictures' folders: the first one the tool cannot make ends the run.
     for (const std::string job : {"maps", "frames"}) {
