@@ -39,9 +39,9 @@ const char* const FallbackUsage =
     "This build is another build of the physics: a replay that drifts without completing its\n"
     "level is replaced by the route search (8 searches at most, with the seeds after --seed and\n"
     "more trials; none starts after 10 minutes), each told in one line.\n"
-    "  --seed    seed of the first search (default 2)\n"
-    "  --jobs    games the search plays at once, each in a process of its own (default 2)\n"
-    "  --trials  most trials the first search spends on one leg (default 1000)\n";
+    "  --seed    seed of the first search (default 1)\n"
+    "  --jobs    games the search plays at once, each in a process of its own (default 4)\n"
+    "  --trials  most trials the first search spends on one leg (default 480)\n";
 
 const char* const StatusText =
     "Exits 0 when every level was completed, 1 when one was not, 2 for a wrong argument or a\n"
@@ -52,8 +52,8 @@ struct Options {
     std::string replay = "../tests/replays/level{level}.txt";
     std::string record;
     bool watch = false;
-    int jobs = 2;
-    SearchBudget budget{2, 1000, 1000};
+    int jobs = 4;
+    SearchBudget budget{1, 480, 1000};
 };
 
 std::variant<Options, int> parse(int argc, char** argv) {
