@@ -6,12 +6,14 @@
 //
 // --table writes every interval as a histogram in whole microseconds, the table the
 // autopilot's model of a person playing draws its frame times from
-// (tools/autoplay/FrameTimes60.inc).
+// (harness/proof/FrameTimes60.txt).
 //
 // The replays play at the fixed step they were recorded at, so that they finish the levels;
 // what the player's frame costs and how the limit paces it are the game's own.
 
 #include "cli/CommandLine.hpp"
+#include "cli/Status.hpp"
+#include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
@@ -84,10 +86,10 @@ bool writeTable(const std::string& path) {
             std::chrono::duration_cast<std::chrono::microseconds>(swaps[i] - swaps[i - 1])
                 .count())];
     std::ofstream out(path);
-    out << "// Frame intervals of both committed replays played at the game's 60 fps limit, as\n"
-           "// zorvane-frametimes --table measured them: {microseconds, how many}.\n";
+    out << "# Frame intervals of both committed replays played at the game's 60 fps limit, as\n"
+           "# zorvane-frametimes --table measured them: microseconds, how many.\n";
     for (const auto& [us, n] : counts)
-        out << "{" << us << ", " << n << "},\n";
+        out << us << ' ' << n << '\n';
     return static_cast<bool>(out);
 }
 
@@ -105,6 +107,22 @@ int main(int argc, char** argv) {
     line.text("replays", replays).text("table", table);
     if (const auto status = line.parse(argc, argv))
         return *status;
+    // Both replays are read first: one that does not read is the caller's mistake.
+    std::vector<gx::harness::Replay> played;
+    try {
+        for (int level = 1; level <= gx::levelCount(); ++level)
+            played.push_back(
+                gx::harness::readReplayFile(gx::harness::replayFileOf(replays, level)));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zorvane-frametimes: %s\n", error.what());
+        return gx::cli::BadUsage;
+    }
+    // Held to the end, so that a virtual display never resets between the windows.
+    const gx::harness::DisplayConnection display;
+    if (const auto problem = display.problem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return gx::cli::NoDisplay;
+    }
     try {
         gx::harness::FrameDriver driver(true, true,
                                         gx::harness::FrameDriver::Antialiasing::AsPlayer);
@@ -115,8 +133,7 @@ int main(int argc, char** argv) {
 
         std::size_t levelStart = 0;
         for (int level = 1; level <= gx::levelCount(); ++level) {
-            const gx::harness::Replay replay =
-                gx::harness::readReplayFile(gx::harness::replayFileOf(replays, level));
+            const gx::harness::Replay& replay = played[static_cast<std::size_t>(level - 1)];
             gx::harness::LevelWatch watch(game);
             const gx::harness::LevelRun run = gx::harness::playReplay(driver, replay, watch);
             if (run.outcome != gx::harness::Outcome::Finished) {
@@ -130,7 +147,7 @@ int main(int argc, char** argv) {
         summarise("both", 0, swaps.size());
         if (!table.empty() && !writeTable(table)) {
             std::fprintf(stderr, "Cannot write %s.\n", table.c_str());
-            return 1;
+            return gx::cli::CannotWrite;
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -178,6 +178,9 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv) {
                     found = &option;
             if (!found)
                 return fail("unknown option " + quoted(arg));
+            // Which of two values was meant is the caller's to say, not the order's.
+            if (found->seen)
+                return fail(arg + " is given twice");
             std::string value;
             if (found->takesValue) {
                 if (i + 1 >= argc)

@@ -16,10 +16,10 @@ std::optional<long long> readNumber(std::string_view text, long long min, long l
 /// The one command-line parser of the project's tools. Each option is declared with the variable
 /// it fills and how its value is checked; parse() reads the arguments in one go.
 ///
-/// Every bad argument (an unknown flag, a missing value, a non-number, a number out of range, a
-/// missing or unreadable file, a missing or extra positional argument) gives one line on the
-/// error stream, "<tool>: <what is wrong> (see --help)", and status 2. --help prints the usage
-/// and gives status 0.
+/// Every bad argument (an unknown flag, an option given twice, a missing value, a non-number, a
+/// number out of range, a missing or unreadable file, a missing or extra positional argument) gives
+/// one line on the error stream, "<tool>: <what is wrong> (see --help)", and status 2. --help
+/// prints the usage and gives status 0.
 class CommandLine {
 public:
     /// `usage` is printed for --help as it stands.

@@ -13,8 +13,10 @@
 #include "app/Controls.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -126,42 +128,70 @@ bool fill(std::istream& in, const std::string& list, std::ostream& out) {
     return found;
 }
 
+/// Why the template cannot be read, or nothing when it is a regular file that opened. Opening a
+/// FIFO waits for a writer and a device may never end: only a regular file is read.
+std::optional<std::string> unreadable(const std::string& path, std::ifstream& in) {
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (error || type == std::filesystem::file_type::not_found)
+        return "cannot be read: no such file";
+    if (type != std::filesystem::file_type::regular)
+        return type == std::filesystem::file_type::directory ? "is a folder, not a template"
+               : type == std::filesystem::file_type::fifo    ? "is a FIFO, not a template"
+                                                             : "is not a regular file";
+    in.open(path);
+    if (!in)
+        return "cannot be read";
+    return std::nullopt;
+}
+
+/// The list in the format named, or nothing for a name that is not a format.
+std::optional<std::string> listIn(const std::string& format) {
+    if (format == "markdown")
+        return markdown();
+    if (format == "man")
+        return man();
+    if (format == "metainfo")
+        return metainfo();
+    if (format == "text")
+        return text();
+    return std::nullopt;
+}
+
 } // namespace
 
+// Statuses as every tool's (docs/development.md): 1 the job failed, 2 bad usage or a template
+// that does not read, 3 an output that could not be written.
 int main(int argc, char** argv) {
     const std::string usage = "usage: zorvane-controls-text markdown|man|metainfo|text "
                               "[TEMPLATE OUTPUT]\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
     if (argc != 2 && argc != 4) {
-        std::cerr << usage;
+        std::cerr << "zorvane-controls-text: FORMAT, or FORMAT TEMPLATE OUTPUT, is needed (see "
+                     "--help)\n";
         return 2;
     }
-    const std::string format = argv[1];
-    std::string list;
-    if (format == "markdown")
-        list = markdown();
-    else if (format == "man")
-        list = man();
-    else if (format == "metainfo")
-        list = metainfo();
-    else if (format == "text")
-        list = text();
-    else {
-        std::cerr << "zorvane-controls-text: unknown format '" << format << "'\n" << usage;
+    const std::optional<std::string> list = listIn(argv[1]);
+    if (!list) {
+        std::cerr << "zorvane-controls-text: unknown format '" << argv[1] << "' (see --help)\n";
         return 2;
     }
     if (!allPlain())
         return 1;
     if (argc == 2) {
-        std::cout << list;
-        return std::cout.flush() ? 0 : 1;
+        std::cout << *list;
+        return std::cout.flush() ? 0 : 3;
     }
-    std::ifstream in(argv[2]);
-    if (!in) {
-        std::cerr << "zorvane-controls-text: cannot read " << argv[2] << '\n';
-        return 1;
+    std::ifstream in;
+    if (const auto why = unreadable(argv[2], in)) {
+        std::cerr << "zorvane-controls-text: " << argv[2] << ": " << *why << '\n';
+        return 2;
     }
     std::ostringstream filled;
-    if (!fill(in, list, filled)) {
+    if (!fill(in, *list, filled)) {
         std::cerr << "zorvane-controls-text: " << argv[2] << " has no line {{controls}}\n";
         return 1;
     }
@@ -169,7 +199,7 @@ int main(int argc, char** argv) {
     out << filled.str();
     if (!out.flush()) {
         std::cerr << "zorvane-controls-text: cannot write " << argv[3] << '\n';
-        return 1;
+        return 3;
     }
     return 0;
 }

@@ -69,7 +69,7 @@ if needs_configure "$out"; then
     cmake --preset fma >"$out/configure.log"
 fi
 cmake --build --preset fma -j"$jobs" >"$out/build.log"
-for program in "$out/zorvane-autoplay" "$out/zorvane-soak" "$out/zorvane_replay_test"; do
+for program in "$out/zorvane-prove" "$out/zorvane-soak" "$out/zorvane_replay_test"; do
     if ! ldd "$program" | grep -q "$prefix/lib/libbox2d"; then
         echo "test-fma: $(basename "$program") does not load the FMA build of Box2D" >&2
         exit 1
@@ -79,8 +79,8 @@ done
 # ---- Both levels, through the drift fallback --------------------------------------------------
 status=0
 cd "$out"
-echo "== zorvane-autoplay (both levels, the committed replays)"
-"$root"/scripts/on-display ./zorvane-autoplay --jobs 2 || status=1
+echo "== zorvane-prove (both levels, the committed replays, searched again where they drift)"
+"$root"/scripts/on-display ./zorvane-prove --jobs 2 || status=1
 echo "== The replay test (the proof of play, and the tools' drift reports)"
 "$root"/scripts/on-display ./zorvane_replay_test --gtest_brief=1 || status=1
 exit "$status"

@@ -1,11 +1,11 @@
 // The proof of play on a build whose arithmetic differs from the one the replays were recorded
 // on. A frame time of 1/59.9 s instead of 1/60 s changes every result of the physics the way
 // another compiler or maths library would: the replays' checks must tell that they drifted, and
-// the search, which the proof falls back to, must still complete both levels at that step.
+// the search, which such a build's proof falls back to, must complete both levels at that step.
 
-#include "autoplay/ProveLevel.hpp"
-#include "autoplay/Trials.hpp"
 #include "harness/FrameDriver.hpp"
+#include "harness/proof/ProveLevel.hpp"
+#include "harness/proof/Trials.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "support/ProveLevel.hpp"
 
@@ -18,36 +18,41 @@ namespace {
 
 constexpr float DriftingStep = 1.0f / 59.9f;
 
-// Seed 2 with 600 trials a leg gets stuck in Level 2 at this step; the fallback must not give up
-// there, as it once did on a real other build of the physics. First in this file: its workers
+// At this step seeds 3 and 4 with 120 trials a leg get stuck in Level 1, and seed 5 with 240
+// completes it: the fallback must not give up where a search gets stuck, as it once did on a real
+// other build of the physics, and must take the next seed and more trials each time. Its workers
 // are forked before this process opens any window (see TrialPool), and it opens none itself.
 // Which seeds get stuck depends on the system's arithmetic: measured on Linux only, it is left
 // out of the Windows build, whose other test here still runs the fallback.
 #ifndef _WIN32
 TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
-    autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
+    proof::TrialPool pool(FallbackWorkers, DriftingStep);
     std::ostringstream log;
-    std::ostringstream searchLog;
-    const harness::Replay found =
-        autoplay::searchUntilCompleted(pool, 2, {2, 600, 1000}, log, searchLog);
-    std::cout << log.str();
-    EXPECT_NE(log.str().find("level 2: search attempt 1 of at most 8 (seed 2, 600 trials a leg): "
-                             "not completed"),
-              std::string::npos);
-    EXPECT_NE(log.str().find("level 2: search attempt 2 of at most 8 (seed 3, 600 trials a leg): "),
-              std::string::npos);
-    EXPECT_GE(found.endFrame, 0) << "no search completed the level";
-    // One line an attempt, the last the one that completed it.
-    const std::string lines = log.str();
-    EXPECT_NE(lines.substr(lines.rfind("level 2: search attempt")).find("completed in"),
-              std::string::npos);
+    const proof::Fallback fallback = proof::searchUntilCompleted(pool, 1, {3, 120, 1000}, log, log);
+    ASSERT_EQ(fallback.attempts.size(), 3u) << log.str();
+    const struct {
+        std::uint32_t seed;
+        int trials;
+        bool completed;
+    } expected[] = {{3, 120, false}, {4, 120, false}, {5, 240, true}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("attempt " + std::to_string(i + 1));
+        EXPECT_EQ(fallback.attempts[i].budget.seed, expected[i].seed);
+        EXPECT_EQ(fallback.attempts[i].budget.trialsPerLeg, expected[i].trials);
+        EXPECT_EQ(fallback.attempts[i].completed, expected[i].completed);
+    }
+    // The result is the replay of the search that completed the level.
+    EXPECT_GE(fallback.found.endFrame, 0) << "no search completed the level";
 }
 #endif
 
+// Both replays drift at this step: each drift is told, the level proved by the search, and what
+// it found played in the replay's place, to the frame. Without a search to fall back to, the
+// drifted replay is the proof, and fails.
 TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatStep) {
     // The search the proof of play falls back to, on as many workers as the smallest machine
     // the suite runs on has cores. Forked before this process opens its first window.
-    autoplay::TrialPool pool(FallbackWorkers, DriftingStep);
+    proof::TrialPool pool(FallbackWorkers, DriftingStep);
     harness::FrameDriver driver;
     driver.setStep(DriftingStep);
     // Nobody looks at these frames; undrawn, the game runs the same, only faster.
@@ -55,25 +60,26 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatSt
 
     for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        autoplay::startLevel(driver, level);
         std::ostringstream log;
-        const autoplay::LevelProof proof = autoplay::proveLevel(
-            driver, pool, level, committedReplay(level), proofBudget(), log, log);
-        std::cout << log.str();
+        proof::startLevel(driver, level);
+        const proof::LevelProof alone = proof::proveLevel(
+            driver, nullptr, level, committedReplay(level), proofBudget(), log, log);
+        EXPECT_GE(alone.replayRun.driftFrame, 0) << "the replay's checks did not tell the drift";
+        EXPECT_FALSE(alone.searched);
+        EXPECT_FALSE(alone.completed());
 
-        EXPECT_GE(proof.replayRun.driftFrame, 0) << "the replay's checks did not tell the drift";
+        proof::startLevel(driver, level);
+        const proof::LevelProof proof = proof::proveLevel(
+            driver, &pool, level, committedReplay(level), proofBudget(), log, log);
+        EXPECT_EQ(proof.replayRun.driftFrame, alone.replayRun.driftFrame);
         EXPECT_NE(proof.replayRun.outcome, harness::Outcome::Finished);
-        ASSERT_TRUE(proof.searched);
-        EXPECT_NE(log.str().find("level " + std::to_string(level) + ": replay drifted at frame " +
-                                 std::to_string(proof.replayRun.driftFrame) + " on this build"),
-                  std::string::npos);
-        EXPECT_NE(
-            log.str().find("level " + std::to_string(level) + ": search attempt 1 of at most"),
-            std::string::npos);
-        ASSERT_GE(proof.found.endFrame, 0) << "the search did not complete the level";
+        ASSERT_TRUE(proof.searched) << log.str();
+        ASSERT_FALSE(proof.fallback.attempts.empty());
+        EXPECT_EQ(proof.fallback.attempts[0].budget.seed, proofBudget().seed);
+        ASSERT_GE(proof.fallback.found.endFrame, 0) << "the search did not complete the level";
         ASSERT_EQ(proof.run.outcome, harness::Outcome::Finished);
         // Deterministic at this step too: the exit in the very frame the search reached it.
-        EXPECT_EQ(proof.run.frames - 1, proof.found.endFrame);
+        EXPECT_EQ(proof.run.frames - 1, proof.fallback.found.endFrame);
         EXPECT_TRUE(proof.completed());
         EXPECT_EQ(proof.pickups.size(), 5u);
         EXPECT_EQ(proof.keysLeftAtFinish, 0);
@@ -82,7 +88,7 @@ TEST(DriftFallback, DriftedReplaysAreToldAndTheSearchCompletesBothLevelsAtThatSt
 }
 
 TEST(DriftFallback, EachFurtherSearchTakesTheNextSeedAndDoublesTheTrialsEverySecondTime) {
-    const autoplay::SearchBudget first{7, 300, 12};
+    const proof::SearchBudget first{7, 300, 12};
     const struct {
         int attempt;
         std::uint32_t seed;
@@ -91,14 +97,13 @@ TEST(DriftFallback, EachFurtherSearchTakesTheNextSeedAndDoublesTheTrialsEverySec
                     {3, 10, 600}, {4, 11, 1200}, {7, 14, 2400}};
     for (const auto& row : schedule) {
         SCOPED_TRACE("attempt " + std::to_string(row.attempt));
-        const autoplay::SearchBudget budget = autoplay::fallbackBudget(first, row.attempt);
+        const proof::SearchBudget budget = proof::fallbackBudget(first, row.attempt);
         EXPECT_EQ(budget.seed, row.seed);
         EXPECT_EQ(budget.trialsPerLeg, row.trials);
         EXPECT_EQ(budget.legs, first.legs);
     }
     // Never beyond the bound, however large the first budget.
-    EXPECT_EQ(autoplay::fallbackBudget({1, 900000, 1000}, 7).trialsPerLeg,
-              autoplay::MaxFallbackTrials);
+    EXPECT_EQ(proof::fallbackBudget({1, 900000, 1000}, 7).trialsPerLeg, proof::MaxFallbackTrials);
 }
 
 } // namespace

@@ -3,16 +3,16 @@
 // makes a leg harder for a person fails here.
 //
 // Each leg is measured on its own, the legs before it played exactly, in Runs runs of the person
-// model (tools/autoplay/Person.hpp) with a fixed seed, so the check is deterministic; the rates
-// stated were measured with another seed and 1000 runs. A leg passes when it reached its goal at
-// least as often as a leg truly at the stated rate p would in all but about one case in a
-// thousand: at least n p - 3.1 sqrt(n p (1 - p)) of n runs (p held to at most 99 %, since 1000 of
-// 1000 does not prove a certainty). At 250 runs a leg stated at 90 % needs 210 (84 %), which a
-// leg truly at 70 % (175 expected, 7.2 either way) reaches less than once in a million. One core
-// plays about 350 runs of a leg a second, so the whole check takes about half a minute.
+// model (harness/proof/Person.hpp) with the frame times of a 60 fps window and a fixed seed, so the
+// check is deterministic; the rates stated were measured with another seed and 1000 runs. A leg
+// passes when it reached its goal at least as often as a leg truly at the stated rate p would in
+// all but about one case in a thousand: at least n p - 3.1 sqrt(n p (1 - p)) of n runs (p held to
+// at most 99 %, since 1000 of 1000 does not prove a certainty). At 250 runs a leg stated at 90 %
+// needs 210 (84 %), which a leg truly at 70 % (175 expected, 7.2 either way) reaches less than once
+// in a million. Two worker processes play the runs.
 
-#include "autoplay/Person.hpp"
 #include "harness/FrameDriver.hpp"
+#include "harness/proof/Person.hpp"
 #include "support/TestsFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 #include <sstream>
 #include <string>
 
-namespace gx::autoplay {
+namespace gx::proof {
 namespace {
 
 constexpr int Runs = 250;
@@ -51,6 +51,10 @@ std::map<std::pair<int, int>, int> statedRates() {
 
 TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
     const auto stated = statedRates();
+    // The runs are shared out between two workers, as many as the smallest machine the suite
+    // runs on has cores; which worker plays a run changes nothing in it. Forked before this
+    // process opens its first window.
+    PersonPool pool(2, FrameTimes(MeasuredFrameTimes));
     harness::FrameDriver driver;
     driver.setPresenting(false);
     for (const int level : {1, 2}) {
@@ -64,12 +68,10 @@ TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
             const auto found = stated.find({level, leg + 1});
             ASSERT_NE(found, stated.end()) << "no rate stated in rates.txt";
             PersonModel alone;
+            alone.frameTimes = pool.getFrameTimes();
             alone.exactBefore = leg;
-            int reached = 0;
-            for (int r = 0; r < Runs; ++r)
-                reached += playAsPerson(driver, *route, leg + 1, alone, Seed,
-                                        static_cast<std::uint64_t>(r))
-                               .legsDone > leg;
+            const int reached = pool.rates(*route, leg + 1, alone, Seed, Runs)
+                                    .reached[static_cast<std::size_t>(leg)];
             const double n = Runs;
             const double p = std::min(found->second / 100.0, MostStated);
             const double least = std::floor(n * p - 3.1 * std::sqrt(n * p * (1.0 - p)));
@@ -80,4 +82,4 @@ TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
 }
 
 } // namespace
-} // namespace gx::autoplay
+} // namespace gx::proof

@@ -1,19 +1,20 @@
-// Proof of play: the committed replays of the autopilot (tools/autoplay) complete both levels
-// in the real game at the fixed step, through nothing but key events of the default bindings;
-// where a build's arithmetic makes a replay drift, the autopilot's search proves the level.
-// The Linux and the Windows build play the same replays (tests/replays).
+// Proof of play: the committed replays (tests/replays) complete both levels in the real game at
+// the fixed step, through nothing but key events of the default bindings. Every build plays them
+// to the bit, the Linux and the Windows one alike, so a replay that drifts fails here at once: a
+// change to the game's physics or objects. Only a build that names itself another build of the
+// physics (ZORVANE_EXACT_REPLAYS off, the FMA build) proves a drifted level by the route search.
 //
-// When a change to physics or objects breaks a replay, this fails: rerun the autopilot's search
-// (zorvane-autoplay --search --record ../tests/replays/level{level}.txt) and judge the change on
-// whether the levels stay completable, not on the old replay.
+// When a change to physics or objects breaks a replay on purpose, search the levels again
+// (zorvane-search --record ../tests/replays/level{level}.txt) and judge the change on whether
+// the levels stay completable, not on the old replay.
 
-#include "autoplay/ProveLevel.hpp"
-#include "autoplay/Trials.hpp"
 #include "cli/Quote.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
 #include "harness/Replay.hpp"
+#include "harness/proof/ProveLevel.hpp"
+#include "harness/proof/Trials.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "objects/ColoredKey.hpp"
 #include "scene/SceneLevel.hpp"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -49,12 +51,13 @@ const LevelCase cycle[] = {
     {2, 5, 1},
 };
 
-// On a build whose arithmetic differs from the recording's, a replay drifts off its path; the
-// level is then proved by the search on this build, and only a level it cannot complete fails.
-// Its workers and budget are those the drift test proves the search with (drift_test.cpp).
 TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
-    // Forked before this process opens its first window (see TrialPool).
-    autoplay::TrialPool pool(test::FallbackWorkers);
+    // The search a drifted level falls back to, on another build of the physics only: its
+    // workers and budget are those the drift test proves it with. Forked before this process
+    // opens its first window (see TrialPool).
+    std::unique_ptr<proof::TrialPool> pool;
+    if (!proof::ReplaysPlayExactly)
+        pool = std::make_unique<proof::TrialPool>(test::FallbackWorkers);
     harness::FrameDriver driver;
     Game& game = driver.game();
     game.setScene(makeLevel(game, 1));
@@ -64,21 +67,23 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
         const Replay replay = test::committedReplay(level.level);
         ASSERT_GE(replay.endFrame, 0) << "the replay does not say where the level ends";
         ASSERT_FALSE(replay.checks.empty()) << "the replay has no checks to tell drift by";
-        const autoplay::LevelProof proof = autoplay::proveLevel(
-            driver, pool, level.level, replay, test::proofBudget(), std::cout, std::cout);
+        const proof::LevelProof proof = proof::proveLevel(
+            driver, pool.get(), level.level, replay, test::proofBudget(), std::cout, std::cout);
+        if (proof::ReplaysPlayExactly) {
+            ASSERT_LT(proof.replayRun.driftFrame, 0)
+                << "the replay left its recorded path: the game's physics or objects changed";
+        }
 
         // Counted when the level became current, which for all but the first is in the first
         // frame of its replay.
-        if (!proof.searched) {
-            EXPECT_EQ(proof.keysAtStart, level.keys);
-        }
-
+        EXPECT_EQ(proof.keysAtStart, level.keys);
         ASSERT_EQ(proof.run.outcome, Outcome::Finished) << "the exit was not reached";
-        // Deterministic at a fixed step: the exit is reached in the very frame it was recorded,
-        // and every check agrees, unless this build's arithmetic differs.
-        if (proof.replayRun.driftFrame < 0) {
-            EXPECT_FALSE(proof.searched);
-            EXPECT_EQ(proof.run.frames - 1, replay.endFrame);
+        // Deterministic at a fixed step: the exit is reached in the very frame it was recorded
+        // (or, on another build of the physics, found), and every check agrees.
+        EXPECT_EQ(proof.run.frames - 1,
+                  proof.searched ? proof.fallback.found.endFrame : replay.endFrame);
+        if (!proof.searched) {
+            EXPECT_EQ(proof.run.checks, replay.checks);
         }
         EXPECT_EQ(proof.pickups.size(), static_cast<std::size_t>(level.keys));
         EXPECT_EQ(proof.keysLeftAtFinish, 0);
@@ -115,6 +120,9 @@ TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
     // This build may differ from the recording's by itself (another compiler or library); the
     // drift it tells is taken from its own run, not assumed.
     const LevelRun asRecorded = playLevel1(replay);
+    if (proof::ReplaysPlayExactly) {
+        EXPECT_LT(asRecorded.driftFrame, 0) << "this build plays the replays to the bit";
+    }
     // A recording whose third check this build does not reproduce.
     replay.checks[2].sum ^= 1;
     const LevelRun run = playLevel1(replay);
@@ -243,7 +251,7 @@ TEST(ReplayFile, RefusesLinesItCannotPlay) {
 }
 
 // The tools are run through popen and a POSIX shell, as the Linux build's programs: these cases
-// are left out of the Windows build, whose suite runs the tools under wine itself (soak, autoplay).
+// are left out of the Windows build, whose suite runs the tools under wine itself (soak, prove).
 #ifndef _WIN32
 // --- The tool: one line and status 2 for a replay it cannot play ---------------------------
 
@@ -265,7 +273,7 @@ ToolRun runTool(const std::string& command) {
     return result;
 }
 
-TEST(AutoplayTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
+TEST(ProveTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("zorvane-replay-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "a-folder");
@@ -300,10 +308,10 @@ TEST(AutoplayTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
         if (std::string(c.name) == "long.txt")
             std::ofstream(path, std::ios::app) << std::string(10u << 20, 'x') << '\n';
         // A hang would be this fault: the time limit only keeps it from stalling the suite.
-        const ToolRun run = runTool("timeout 20 " ZORVANE_AUTOPLAY " --level 1 --jobs 0 --replay " +
-                                    path.string() + " 2>&1");
+        const ToolRun run =
+            runTool("timeout 20 " ZORVANE_PROVE " --level 1 --replay " + path.string() + " 2>&1");
         EXPECT_EQ(run.status, 2) << run.output;
-        const std::string expected = "zorvane-autoplay: " + (folder / c.said).string();
+        const std::string expected = "zorvane-prove: " + (folder / c.said).string();
         EXPECT_EQ(run.output.rfind(expected, 0), 0u) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1)
             << run.output.substr(0, 300);
@@ -312,34 +320,43 @@ TEST(AutoplayTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
     std::filesystem::remove_all(folder);
 }
 
-// A file the tool was asked to write and could not is said in one line and fails the run, even
-// when the levels were completed: the search's result would be lost behind a status of success.
-TEST(AutoplayTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
+// A file a tool was asked to write and could not is said in one line and fails the run, even
+// when the levels were completed: what was found would be lost behind a status of success.
+TEST(ProveTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
     // Under a plain file nothing can be made, not even by root.
     const auto file = std::filesystem::temp_directory_path() /
                       ("zorvane-unwritable-" + std::to_string(::getpid()));
     std::ofstream(file) << "a file, not a folder\n";
     const std::string nowhere = file.string() + "/";
-    for (const std::string option : {"--record", "--map"}) {
-        SCOPED_TRACE(option);
-        const ToolRun run = runTool(ZORVANE_AUTOPLAY " --level 1 --jobs 0 --replay " +
-                                    replayFileOf(test::testsFolder() / ReplayFolder, 1).string() +
-                                    " " + option + " " + nowhere + "out.file 2>&1");
-        EXPECT_EQ(run.status, 3) << run.output;
-        EXPECT_NE(run.output.find("zorvane-autoplay: cannot write " + nowhere + "out.file\n"),
+    const ToolRun run = runTool(ZORVANE_PROVE " --level 1 --replay " +
+                                replayFileOf(test::testsFolder() / ReplayFolder, 1).string() +
+                                " --record " + nowhere + "out.file 2>&1");
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("zorvane-prove: cannot write " + nowhere + "out.file\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("level 1 completed"), std::string::npos) << run.output;
+    // The route search's replay and map: a search of minutes would be lost behind status 0.
+    const ToolRun search = runTool(ZORVANE_SEARCH " --level 1 --jobs 2 --record " + nowhere +
+                                   "level1.txt --map " + nowhere + "map.png 2>&1");
+    EXPECT_EQ(search.status, 3) << search.output;
+    for (const char* name : {"level1.txt", "map.png"})
+        EXPECT_NE(search.output.find("zorvane-search: cannot write " + nowhere + name + "\n"),
                   std::string::npos)
-            << run.output;
-        EXPECT_NE(run.output.find("level 1 completed"), std::string::npos) << run.output;
-    }
+            << search.output;
+    EXPECT_NE(search.output.find("level 1 completed"), std::string::npos) << search.output;
+#ifdef ZORVANE_WALKTHROUGH
     // The pictures' folders: the first one the tool cannot make ends the run.
-    for (const std::string option : {"--walkthrough", "--person-frames"}) {
-        SCOPED_TRACE(option);
-        const ToolRun run =
-            runTool(ZORVANE_AUTOPLAY " --level 1 " + option + " " + nowhere + " 2>&1");
-        EXPECT_EQ(run.status, 3) << run.output;
-        EXPECT_NE(run.output.find("zorvane-autoplay: cannot write " + nowhere), std::string::npos)
-            << run.output;
+    for (const std::string job : {"maps", "frames"}) {
+        SCOPED_TRACE(job);
+        const ToolRun pictures =
+            runTool(ZORVANE_WALKTHROUGH " " + job + " " + nowhere + " --level 1 2>&1");
+        EXPECT_EQ(pictures.status, 3) << pictures.output;
+        EXPECT_NE(pictures.output.find("zorvane-walkthrough: cannot write " + nowhere),
+                  std::string::npos)
+            << pictures.output;
     }
+#endif
     std::filesystem::remove(file);
 }
 

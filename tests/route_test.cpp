@@ -4,11 +4,10 @@
 // changed route, or a route changed without searching again, fails here before the walkthrough
 // goes stale.
 
-#include "autoplay/Person.hpp"
-#include "autoplay/PersonSearch.hpp"
-#include "autoplay/RouteWatch.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/PlayReplay.hpp"
+#include "harness/proof/Person.hpp"
+#include "harness/proof/RouteWatch.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "support/TestsFolder.hpp"
 
@@ -20,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace gx::autoplay {
+namespace gx::proof {
 namespace {
 
 Replay committedReplay(int level) {
@@ -111,4 +110,4 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
 }
 
 } // namespace
-} // namespace gx::autoplay
+} // namespace gx::proof

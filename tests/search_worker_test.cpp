@@ -2,7 +2,7 @@
 // memory) must end the search with a message saying which worker and how, which the tools print;
 // never with SIGPIPE or an uncaught exception.
 
-#include "autoplay/Trials.hpp"
+#include "harness/proof/Trials.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace gx::autoplay {
+namespace gx::proof {
 namespace {
 
 /// The processes whose parent is this one, lowest id first.
@@ -72,4 +72,4 @@ TEST(SearchWorkers, OneThatDiesIsNamedWithHowItEnded) {
 }
 
 } // namespace
-} // namespace gx::autoplay
+} // namespace gx::proof

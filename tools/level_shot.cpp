@@ -13,6 +13,7 @@
 #include "app/SfmlCompat.hpp"
 #include "cli/CommandLine.hpp"
 #include "cli/Quote.hpp"
+#include "cli/Status.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/LevelWatch.hpp"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
             replay = gx::harness::readReplayFile(options.replay);
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "zorvane-level-shot: %s\n", error.what());
-            return 2;
+            return gx::cli::BadUsage;
         }
     }
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     const gx::harness::DisplayConnection display;
     if (const auto problem = display.problem()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
-        return 1;
+        return gx::cli::NoDisplay;
     }
     std::unique_ptr<gx::harness::FrameDriver> driverPtr;
     try {
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     if (!picture.getTexture().copyToImage().saveToFile(options.picture)) {
         std::fprintf(stderr, "zorvane-level-shot: cannot write %s\n",
                      gx::cli::printable(options.picture, std::string::npos).c_str());
-        return 1;
+        return gx::cli::CannotWrite;
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "app/SfmlCompat.hpp"
 #include "cli/CommandLine.hpp"
+#include "cli/Status.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -289,7 +290,7 @@ int writeIcons(const std::string& folder) {
             ++failures;
         }
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? gx::cli::Success : gx::cli::CannotWrite;
 }
 
 } // namespace
@@ -324,5 +325,5 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? gx::cli::Success : gx::cli::CannotWrite;
 }

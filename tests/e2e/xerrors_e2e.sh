@@ -5,19 +5,19 @@
 # - A stale window-manager property: after a window manager has died, the root window's
 #   _NET_SUPPORTING_WM_CHECK names a window that no longer exists, and asking about it is an X
 #   error (BadWindow). It is not fatal: the game shows its window and ends with status 0 on the
-#   close request, and the autopilot completes Level 1 with status 0, each telling the error in
-#   one line, not in Xlib's report of several that ends the process.
+#   close request, and the proof completes Level 1 with status 0, each telling the error in one
+#   line, not in Xlib's report of several that ends the process.
 # - A display that goes away under the running game: fatal, and said in one line, status 1.
 # - Displays without usable OpenGL (no GLX extension, 16 bits per pixel): the tools refuse them
-#   with the game's one line naming the display, and their status for it (the autopilot 2, the
-#   soak 1), not with Xlib's raw reports.
+#   with the game's one line naming the display, and every tool's status for it, 4 (see
+#   docs/development.md, "Exit statuses"), not with Xlib's raw reports.
 #
-# Usage: xerrors_e2e.sh GAME XPROBE AUTOPLAY SOAK   (run from build/; needs Xvfb and xauth)
+# Usage: xerrors_e2e.sh GAME XPROBE PROVE SOAK   (run from build/; needs Xvfb and xauth)
 set -euo pipefail
 
 game=$1
 probe_binary=$2
-autoplay=$3
+prove=$3
 soak=$4
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The committed replays, wherever the build folder is.
@@ -54,19 +54,22 @@ stale_window_manager() {
     expect_x_error_told_once "stale window manager, the game" "$err"
 
     status=0
-    LD_PRELOAD=$runtime timeout 60 "$autoplay" --level 1 --jobs 0 --replay "$replays/level1.txt" >"$1/log" 2>"$err" || status=$?
+    LD_PRELOAD=$runtime timeout 60 "$prove" --level 1 --replay "$replays/level1.txt" >"$1/log" 2>"$err" || status=$?
     [[ $status -eq 0 ]] ||
-        fail "stale window manager: the autopilot ended with $status: $(cat "$err" "$1/log")"
+        fail "stale window manager: the proof ended with $status: $(cat "$err" "$1/log")"
     grep -q "completed: level 1" "$1/log" || fail "stale window manager: $(cat "$1/log")"
-    expect_x_error_told_once "stale window manager, the autopilot" "$err"
+    expect_x_error_told_once "stale window manager, the proof" "$err"
 }
 
 # A tool on a display without usable OpenGL: the game's one line naming it, and the status.
 refused_by_tools() {
     local text=$2 err=$1/err status lines
     local tools=(
-        "2|$autoplay --level 1 --jobs 0 --replay $replays/level1.txt"
-        "1|$soak --frames 10 --seed 1"
+        "4|$prove --level 1 --replay $replays/level1.txt"
+        "4|$soak --frames 10 --seed 1"
+        # Built beside the proof.
+        "4|${prove%/*}/zorvane-search --level 1 --jobs 0"
+        "4|${prove%/*}/zorvane-level-shot 1 $1/level1.png"
     )
     for row in "${tools[@]}"; do
         IFS='|' read -r expected command <<<"$row"
@@ -101,7 +104,7 @@ on_virtual_display() {
         rm -f "$out/marker"
         status=0
         ZORVANE_XERRORS_CASE=$case ZORVANE_XERRORS_MARKER=$out/marker ZORVANE_XERRORS_TEXT=$text \
-            xvfb-run -a -s "$screen" "$0" "$game" "$probe_binary" "$autoplay" "$soak" ||
+            xvfb-run -a -s "$screen" "$0" "$game" "$probe_binary" "$prove" "$soak" ||
             status=$?
         if [[ -e $out/marker ]]; then
             return "$status"

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# The autopilot under wine plays the committed replays, the same as on Linux, and records what
-# it played: frame for frame the same files, byte for byte, or the simulation differs between
+# The proof under wine plays the committed replays, the same as on Linux, and records what it
+# played: frame for frame the same files, byte for byte, or the simulation differs between
 # the systems.
 #
-# Usage: replays_e2e.sh AUTOPLAY.EXE REPLAYS OUT   (run from the build folder, where the game
+# Usage: replays_e2e.sh PROVE.EXE REPLAYS OUT   (run from the build folder, where the game
 #        finds ../Assets; REPLAYS: tests/replays; OUT, made anew, keeps what was recorded)
 set -euo pipefail
 
-autoplay=$1
+prove=$1
 replays=$2
 out=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 rm -rf "$out"
 mkdir -p "$out"
-wine "$autoplay" --record "$(winepath -w "$out")\\level{level}.txt" ||
-    fail "the autopilot did not complete both levels on the committed replays"
+wine "$prove" --record "$(winepath -w "$out")\\level{level}.txt" ||
+    fail "the proof did not complete both levels on the committed replays"
 for level in 1 2; do
     cmp "$out/level$level.txt" "$replays/level$level.txt" ||
         fail "level $level's replay recorded again differs from the committed one"

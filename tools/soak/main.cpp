@@ -23,6 +23,7 @@
 
 #include "app/Game.hpp"
 #include "cli/CommandLine.hpp"
+#include "cli/Status.hpp"
 #include "harness/DisplayConnection.hpp"
 #include "harness/FrameDriver.hpp"
 #include "harness/Invariants.hpp"
@@ -266,14 +267,14 @@ int main(int argc, char** argv) {
     const gx::harness::DisplayConnection display;
     if (const auto problem = display.problem()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
-        return 1;
+        return gx::cli::NoDisplay;
     }
     std::vector<gx::soak::LevelReplay> replays;
     try {
         replays = gx::soak::loadReplays(options->replays);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "zorvane-soak: %s\n", error.what());
-        return 2;
+        return gx::cli::BadUsage;
     }
     bool passed = false;
     {
@@ -282,5 +283,5 @@ int main(int argc, char** argv) {
         soak.report();
         passed = soak.passed();
     }
-    return passed ? 0 : 1;
+    return passed ? gx::cli::Success : gx::cli::Failed;
 }
