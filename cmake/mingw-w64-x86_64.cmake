@@ -1,6 +1,7 @@
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 toolchain (posix threads, which
-# std::thread needs). The windows preset and scripts/build-windows.sh pass
-# ZORVANE_WINDOWS_PREFIX, the folder the script installs the source-built dependencies into.
+# std::thread needs), for the game (the windows preset) and for the libraries it builds from
+# Debian's source packages (cmake/deps/, whose projects get it from that folder's windows preset).
+# Both pass ZORVANE_WINDOWS_PREFIX, the folder those libraries are installed into.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
