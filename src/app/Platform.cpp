@@ -144,8 +144,10 @@ std::optional<std::string> displayProblem() {
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 namespace gx {
 
@@ -264,6 +266,12 @@ bool contextWorks(const XCalls& x, Display* display, XVisualInfo& visual) {
     return works;
 }
 
+/// The check's connection, once a check has passed: held to the end of the run, never read.
+/// A virtual display (Xvfb without -noreset) resets when its last client leaves, and refuses
+/// clients while it resets; if the check let go here, the game's window, the display's only
+/// other client, would connect in that moment, and SFML aborts the process when it cannot.
+Display* heldConnection = nullptr;
+
 } // namespace
 
 std::optional<std::string> displayProblem() {
@@ -275,7 +283,13 @@ std::optional<std::string> displayProblem() {
     const std::string prefix = "KPLX Zorvane cannot show its window: ";
     if (name.empty())
         return prefix + "no X display to open, DISPLAY is not set";
+    // Another client's leaving may have just started such a reset: a display that refuses is
+    // asked again for a second before the game gives up on it.
     Display* display = x.openDisplay(nullptr);
+    for (int attempt = 0; !display && attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        display = x.openDisplay(nullptr);
+    }
     if (!display)
         return prefix + "cannot open the X display \"" + name +
                "\" (not running, or not open to this user)";
@@ -295,7 +309,10 @@ std::optional<std::string> displayProblem() {
             x.free(visual);
         x.setErrorHandler(previous);
     }
-    x.closeDisplay(display);
+    if (problem || heldConnection)
+        x.closeDisplay(display);
+    else
+        heldConnection = display;
     return problem;
 }
 
