@@ -6,6 +6,8 @@ namespace gx {
 
 void installXErrorHandlers(const char*) {}
 
+void endWhenWindowDestroyed(sf::WindowHandle) {}
+
 } // namespace gx
 
 #else
@@ -26,7 +28,35 @@ bool errorTold = false;
 decltype(&XGetErrorText) getErrorText = nullptr;
 decltype(&XDisplayString) displayString = nullptr;
 
+// The window whose loss ends the program, and the first error code of the GLX extension on its
+// display (0 without one): GLX tells a swap on a destroyed window as its own GLXBadDrawable.
+Window watchedWindow = 0;
+int glxFirstError = 0;
+// GLX's error numbers, from glxproto.h (not every system installs it), above glxFirstError.
+constexpr int GlxBadDrawable = 2;
+constexpr int GlxBadCurrentWindow = 5;
+constexpr int GlxBadCurrentDrawable = 11;
+constexpr int GlxBadWindow = 12;
+
+bool watchedWindowGone(const XErrorEvent& error) {
+    if (watchedWindow == 0 || error.resourceid != watchedWindow)
+        return false;
+    if (error.error_code == BadWindow || error.error_code == BadDrawable)
+        return true;
+    const int glx = error.error_code - glxFirstError;
+    return glxFirstError != 0 && (glx == GlxBadDrawable || glx == GlxBadCurrentWindow ||
+                                  glx == GlxBadCurrentDrawable || glx == GlxBadWindow);
+}
+
 int tellXError(Display* display, XErrorEvent* error) {
+    if (watchedWindowGone(*error)) {
+        const char* name = displayString ? displayString(display) : nullptr;
+        std::fprintf(stderr,
+                     "%s: its window on the X display \"%s\" was destroyed by another program\n",
+                     programName, name ? name : "");
+        // As for a lost display: what runs at exit would only talk to the dead window again.
+        std::_Exit(1);
+    }
     if (errorTold)
         return 0;
     errorTold = true;
@@ -66,6 +96,28 @@ void installXErrorHandlers(const char* program) {
     if (setIOErrorHandler)
         setIOErrorHandler(endOnLostDisplay);
     // libX11 stays loaded by SFML; this handle only counted it once more.
+    dlclose(x11);
+}
+
+void endWhenWindowDestroyed(sf::WindowHandle window) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOLOAD | RTLD_LAZY);
+    if (!x11)
+        return;
+    const auto openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
+    const auto queryExtension =
+        reinterpret_cast<decltype(&XQueryExtension)>(dlsym(x11, "XQueryExtension"));
+    const auto closeDisplay =
+        reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay"));
+    // Extension numbers are the server's, the same on every connection to it. The window's own
+    // connection keeps the server from resetting while this one comes and goes.
+    if (openDisplay && queryExtension && closeDisplay) {
+        if (Display* display = openDisplay(nullptr)) {
+            int opcode = 0, event = 0, error = 0;
+            glxFirstError = queryExtension(display, "GLX", &opcode, &event, &error) ? error : 0;
+            closeDisplay(display);
+        }
+    }
+    watchedWindow = static_cast<Window>(window);
     dlclose(x11);
 }
 

@@ -22,6 +22,7 @@ int play() {
     }
     gx::installXErrorHandlers("KPLX Zorvane");
     auto window = gx::createGameWindow();
+    gx::endWhenWindowDestroyed(gx::compat::nativeHandle(*window));
     gx::useProgramIcon(gx::compat::nativeHandle(*window));
     window->setFramerateLimit(60);
     sf::RenderWindow& shown = *window;

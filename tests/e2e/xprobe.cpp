@@ -3,6 +3,8 @@
 //
 //   zorvane-xprobe find TITLE [timeout_s]        prints "ID WIDTHxHEIGHT" of the window
 //   zorvane-xprobe close TITLE                   asks the window to close (WM_DELETE_WINDOW)
+//   zorvane-xprobe destroy TITLE                 destroys the window from outside, as
+//                                                `xdotool windowclose` does
 //   zorvane-xprobe shot TITLE FILE.png           saves the window's pixels
 //   zorvane-xprobe key TITLE down|up KEYNAME     sends a key event (X keysym name: a, Left, F1)
 //   zorvane-xprobe icon TITLE                    prints "SIZE RED CLEAR" of the largest icon the
@@ -120,6 +122,12 @@ int close(Display* display, Window window) {
     event.xclient.data.l[1] = CurrentTime;
     if (!XSendEvent(display, window, False, NoEventMask, &event))
         return Failed;
+    XSync(display, False);
+    return Done;
+}
+
+int destroy(Display* display, Window window) {
+    XDestroyWindow(display, window);
     XSync(display, False);
     return Done;
 }
@@ -308,6 +316,7 @@ int staleWindowManager() {
 int usage() {
     std::fprintf(stderr, "usage: zorvane-xprobe find TITLE [timeout_s]\n"
                          "       zorvane-xprobe close TITLE\n"
+                         "       zorvane-xprobe destroy TITLE\n"
                          "       zorvane-xprobe shot TITLE FILE.png\n"
                          "       zorvane-xprobe key TITLE down|up KEYNAME\n"
                          "       zorvane-xprobe icon TITLE\n"
@@ -335,7 +344,8 @@ int main(int argc, char** argv) {
 
     const bool known =
         (command == "find" && rest.size() <= 1) || (command == "close" && rest.empty()) ||
-        (command == "shot" && rest.size() == 1) || (command == "icon" && rest.empty()) ||
+        (command == "destroy" && rest.empty()) || (command == "shot" && rest.size() == 1) ||
+        (command == "icon" && rest.empty()) ||
         (command == "key" && rest.size() == 2 && (rest[0] == "down" || rest[0] == "up"));
     if (!known)
         return usage();
@@ -358,6 +368,8 @@ int main(int argc, char** argv) {
         return find(display.get(), window);
     if (command == "close")
         return close(display.get(), window);
+    if (command == "destroy")
+        return destroy(display.get(), window);
     if (command == "shot")
         return shot(display.get(), window, rest[0]);
     if (command == "icon")
