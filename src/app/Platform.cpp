@@ -134,6 +134,9 @@ std::optional<std::string> displayProblem() {
     return problem;
 }
 
+WindowOpening::WindowOpening() = default;
+WindowOpening::~WindowOpening() = default;
+
 } // namespace gx
 
 #else
@@ -142,10 +145,18 @@ std::optional<std::string> displayProblem() {
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <dlfcn.h>
+#include <SFML/System/Err.hpp>
 
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <streambuf>
 #include <system_error>
 #include <thread>
 
@@ -314,6 +325,90 @@ std::optional<std::string> displayProblem() {
     else
         heldConnection = display;
     return problem;
+}
+
+namespace {
+
+/// SFML's notices while the window opens, kept in place: the abort handler reads them, and may
+/// run in the middle of anything but an allocation-free search.
+class HeldNotices : public std::streambuf {
+public:
+    bool holds(const char* text) const {
+        const std::size_t length = std::strlen(text);
+        for (std::size_t at = 0; at + length <= used; ++at)
+            if (std::memcmp(held.data() + at, text, length) == 0)
+                return true;
+        return false;
+    }
+    void writeTo(int fd) const {
+        for (std::size_t done = 0; done < used;) {
+            const ssize_t wrote = write(fd, held.data() + done, used - done);
+            if (wrote <= 0)
+                return;
+            done += static_cast<std::size_t>(wrote);
+        }
+    }
+    std::size_t size() const { return used; }
+    const char* data() const { return held.data(); }
+    void clear() { used = 0; }
+
+protected:
+    int_type overflow(int_type c) override {
+        // Past the end, the rest of a long notice is dropped; the line looked for comes first.
+        if (c != traits_type::eof() && used < held.size())
+            held[used++] = static_cast<char>(c);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::array<char, 8192> held{};
+    std::size_t used = 0;
+};
+
+HeldNotices heldNotices;
+bool opening = false;
+std::array<char, 512> lostLine{};
+std::size_t lostLineLength = 0;
+struct sigaction previousAbort {};
+
+void onAbortWhileOpening(int) {
+    if (opening && heldNotices.holds("Failed to open X11 display")) {
+        static_cast<void>(write(STDERR_FILENO, lostLine.data(), lostLineLength));
+        _exit(1);
+    }
+    // Another fault: SFML's notices, and the abort goes on as it would have.
+    if (opening)
+        heldNotices.writeTo(STDERR_FILENO);
+    opening = false;
+    sigaction(SIGABRT, &previousAbort, nullptr);
+}
+
+std::streambuf* previousErr = nullptr;
+
+} // namespace
+
+WindowOpening::WindowOpening() {
+    const char* variable = std::getenv("DISPLAY");
+    const std::string line = "KPLX Zorvane cannot show its window: the X display \"" +
+                             std::string(variable ? variable : "") +
+                             "\" went away or refused the game's window\n";
+    lostLineLength = std::min(line.size(), lostLine.size());
+    std::memcpy(lostLine.data(), line.data(), lostLineLength);
+    heldNotices.clear();
+    previousErr = sf::err().rdbuf(&heldNotices);
+    opening = true;
+    struct sigaction action {};
+    action.sa_handler = onAbortWhileOpening;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGABRT, &action, &previousAbort);
+}
+
+WindowOpening::~WindowOpening() {
+    sigaction(SIGABRT, &previousAbort, nullptr);
+    opening = false;
+    sf::err().rdbuf(previousErr);
+    sf::err().write(heldNotices.data(), static_cast<std::streamsize>(heldNotices.size()));
+    sf::err().flush();
 }
 
 } // namespace gx

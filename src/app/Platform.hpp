@@ -50,4 +50,19 @@ void useProgramIcon(sf::WindowHandle window);
 /// hidden window, as SFML does, and says when the system gives none.
 std::optional<std::string> displayProblem();
 
+/// Held while the game's window opens, after displayProblem() found no problem. On X11, SFML
+/// prints "Failed to open X11 display" and aborts the process when its own connection to the
+/// display fails, which it still can once the check is done: the display may have gone, or
+/// refuse further clients. While this lives, that abort is told as the game's one line naming
+/// the display instead, and the program ends with status 1; SFML's notices meanwhile (the
+/// context settings it could not meet) are held back and printed when it ends. Any other abort
+/// stays an abort. Nothing on Windows, where SFML does not abort so.
+class WindowOpening {
+public:
+    WindowOpening();
+    ~WindowOpening();
+    WindowOpening(const WindowOpening&) = delete;
+    WindowOpening& operator=(const WindowOpening&) = delete;
+};
+
 } // namespace gx

@@ -21,7 +21,10 @@ int play() {
         return 1;
     }
     gx::installXErrorHandlers("KPLX Zorvane");
-    auto window = gx::createGameWindow();
+    auto window = [] {
+        const gx::WindowOpening opening;
+        return gx::createGameWindow();
+    }();
     gx::endWhenWindowDestroyed(gx::compat::nativeHandle(*window));
     gx::useProgramIcon(gx::compat::nativeHandle(*window));
     window->setFramerateLimit(60);

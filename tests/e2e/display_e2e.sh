@@ -4,6 +4,9 @@
 # indirect rendering, which this X server refuses). Each time it prints one line saying why,
 # naming the display it tried, and exits with status 1: no abort, no crash, no raw X error.
 #
+# The same for a display that lets the game's check in and then refuses its window: one line and
+# status 1, where SFML alone would abort.
+#
 # Then many starts in a row, each on a fresh virtual display that resets when its last client
 # leaves, with the game its only client while it starts: each shows its window and ends with
 # status 0 on the close request. (A display the game let go of between its own check and its
@@ -85,6 +88,52 @@ for row in "${cases[@]}"; do
     expect_one_line "$name" "\"$display\""
     grep -qF -- "$text" "$out/err" || fail "$name: '$(cat "$out/err")' does not say '$text'"
 done
+
+# A display that lets one client in and then no more, as one that has gone or is full does: the
+# game's own check gets through, the window SFML then opens does not. It is a virtual display
+# behind a relay of a few lines (no standard tool relays one connection and then refuses), which
+# stops listening once it has taken its one client.
+number=$(free_display_number)
+: >"$out/real-number"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/real-number" >/dev/null 2>&1 &
+real_server=$!
+for _ in $(seq 100); do
+    [[ -s $out/real-number ]] && break
+    sleep 0.05
+done
+[[ -s $out/real-number ]] || fail "no virtual display behind the relay"
+python3 - "/tmp/.X11-unix/X$(cat "$out/real-number")" "/tmp/.X11-unix/X$number" <<'RELAY' &
+import os, select, socket, sys
+real, path = sys.argv[1], sys.argv[2]
+listener = socket.socket(socket.AF_UNIX)
+listener.bind(path)
+listener.listen(1)
+listener.settimeout(30)
+client, _ = listener.accept()
+listener.close()
+os.unlink(path)
+server = socket.socket(socket.AF_UNIX)
+server.connect(real)
+peers = {client: server, server: client}
+while True:
+    ready, _, _ = select.select(list(peers), [], [], 30)
+    if not ready:
+        break
+    data = ready[0].recv(65536)
+    if not data:
+        break
+    peers[ready[0]].sendall(data)
+RELAY
+relay=$!
+for _ in $(seq 100); do
+    [[ -S /tmp/.X11-unix/X$number ]] && break
+    sleep 0.05
+done
+run_game DISPLAY=:$number
+kill "$relay" "$real_server" 2>/dev/null || true
+wait "$relay" "$real_server" 2>/dev/null || true
+rm -f "/tmp/.X11-unix/X$number"
+expect_one_line "display :$number that refuses the window" "the X display \":$number\" went away"
 
 # Starts on displays that reset: LANES lanes side by side, each starting the game STARTS / LANES
 # times, every time on a display of its own started for it (Xvfb without -noreset; -displayfd
