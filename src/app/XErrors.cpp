@@ -6,6 +6,8 @@ namespace gx {
 
 void installXErrorHandlers(const char*) {}
 
+void awaitGameWindow() {}
+
 void endWhenWindowDestroyed(sf::WindowHandle) {}
 
 } // namespace gx
@@ -18,6 +20,9 @@ void endWhenWindowDestroyed(sf::WindowHandle) {}
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace gx {
 
@@ -38,35 +43,59 @@ constexpr int GlxBadCurrentWindow = 5;
 constexpr int GlxBadCurrentDrawable = 11;
 constexpr int GlxBadWindow = 12;
 
-bool watchedWindowGone(const XErrorEvent& error) {
-    if (watchedWindow == 0 || error.resourceid != watchedWindow)
-        return false;
-    if (error.error_code == BadWindow || error.error_code == BadDrawable)
+/// Whether an error of that code about the watched window says that it no longer exists.
+bool saysGone(int code) {
+    if (code == BadWindow || code == BadDrawable)
         return true;
-    const int glx = error.error_code - glxFirstError;
+    const int glx = code - glxFirstError;
     return glxFirstError != 0 && (glx == GlxBadDrawable || glx == GlxBadCurrentWindow ||
                                   glx == GlxBadCurrentDrawable || glx == GlxBadWindow);
 }
 
+[[noreturn]] void endWithWindowGone(const std::string& displayName) {
+    std::fprintf(stderr,
+                 "%s: its window on the X display \"%s\" was destroyed by another program\n",
+                 programName, displayName.c_str());
+    // As for a lost display: what runs at exit would only talk to the dead window again.
+    std::_Exit(1);
+}
+
+// While the game's window opens its id is not known yet, and it may be destroyed already: the
+// errors of that time are held, and judged once the window is named. The line the first would
+// have told, and the resource and code of each.
+bool holding = false;
+std::string heldLine;
+std::string heldDisplayName;
+std::vector<std::pair<unsigned long, int>> heldErrors;
+
+std::string displayNameOf(Display* display) {
+    const char* name = displayString ? displayString(display) : nullptr;
+    return name ? name : "";
+}
+
 int tellXError(Display* display, XErrorEvent* error) {
-    if (watchedWindowGone(*error)) {
-        const char* name = displayString ? displayString(display) : nullptr;
-        std::fprintf(stderr,
-                     "%s: its window on the X display \"%s\" was destroyed by another program\n",
-                     programName, name ? name : "");
-        // As for a lost display: what runs at exit would only talk to the dead window again.
-        std::_Exit(1);
-    }
+    if (watchedWindow != 0 && error->resourceid == watchedWindow && saysGone(error->error_code))
+        endWithWindowGone(displayNameOf(display));
     if (errorTold)
         return 0;
-    errorTold = true;
     char text[160] = "unknown error";
     if (getErrorText)
         getErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr,
-                 "%s: ignored an X error: %s (request %d.%d, resource 0x%lx); further X errors "
-                 "are not told\n",
-                 programName, text, error->request_code, error->minor_code, error->resourceid);
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "%s: ignored an X error: %s (request %d.%d, resource 0x%lx); further X errors "
+                  "are not told\n",
+                  programName, text, error->request_code, error->minor_code, error->resourceid);
+    if (holding) {
+        if (heldErrors.size() < 64)
+            heldErrors.emplace_back(error->resourceid, error->error_code);
+        if (heldLine.empty())
+            heldLine = line;
+        heldDisplayName = displayNameOf(display);
+        return 0;
+    }
+    errorTold = true;
+    std::fputs(line, stderr);
     return 0;
 }
 
@@ -99,6 +128,10 @@ void installXErrorHandlers(const char* program) {
     dlclose(x11);
 }
 
+void awaitGameWindow() {
+    holding = true;
+}
+
 void endWhenWindowDestroyed(sf::WindowHandle window) {
     void* x11 = dlopen("libX11.so.6", RTLD_NOLOAD | RTLD_LAZY);
     if (!x11)
@@ -119,6 +152,17 @@ void endWhenWindowDestroyed(sf::WindowHandle window) {
     }
     watchedWindow = static_cast<Window>(window);
     dlclose(x11);
+    if (!holding)
+        return;
+    holding = false;
+    for (const auto& [resource, code] : heldErrors)
+        if (resource == watchedWindow && saysGone(code))
+            endWithWindowGone(heldDisplayName);
+    if (!heldLine.empty()) {
+        errorTold = true;
+        std::fputs(heldLine.c_str(), stderr);
+    }
+    heldErrors.clear();
 }
 
 } // namespace gx

@@ -18,6 +18,12 @@ namespace gx {
 /// May be called again; the last program name counts.
 void installXErrorHandlers(const char* program);
 
+/// Holds the X errors that come from now on until endWhenWindowDestroyed names the game's
+/// window: while it opens, another program may destroy it before its id is known. Those errors
+/// are then judged as if the window had been named before them; the first of any others is told
+/// as usual.
+void awaitGameWindow();
+
 /// Makes an X error saying that this window, or the drawable its OpenGL context draws on, no
 /// longer exists end the program with one line and status 1, as a lost display does: another
 /// program destroyed it (`xdotool windowclose`), and nothing the game shows can be seen again.

@@ -21,6 +21,7 @@ int play() {
         return 1;
     }
     gx::installXErrorHandlers("KPLX Zorvane");
+    gx::awaitGameWindow();
     auto window = [] {
         const gx::WindowOpening opening;
         return gx::createGameWindow();
