@@ -134,8 +134,10 @@ void awaitGameWindow() {
 
 void endWhenWindowDestroyed(sf::WindowHandle window) {
     void* x11 = dlopen("libX11.so.6", RTLD_NOLOAD | RTLD_LAZY);
-    if (!x11)
+    if (!x11) {
+        holding = false; // nothing speaks X, so nothing was held
         return;
+    }
     const auto openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay"));
     const auto queryExtension =
         reinterpret_cast<decltype(&XQueryExtension)>(dlsym(x11, "XQueryExtension"));
