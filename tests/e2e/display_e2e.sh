@@ -91,9 +91,14 @@ done
 
 # A display that lets one client in and then no more, as one that has gone or is full does: the
 # game's own check gets through, the window SFML then opens does not. It is a virtual display
-# behind a relay of a few lines (no standard tool relays one connection and then refuses), which
-# stops listening once it has taken its one client.
+# behind the probe's relay, which stops listening once it has taken its one client. Its number
+# is claimed with a lock file, as an X server claims its own, so that no server started meanwhile
+# takes it.
 number=$(free_display_number)
+until (set -C && printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null; do
+    number=$((number + 1))
+done
+trap 'rm -rf "$out" "/tmp/.X$number-lock"' EXIT
 : >"$out/real-number"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/real-number" >/dev/null 2>&1 &
 real_server=$!
@@ -102,28 +107,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 [[ -s $out/real-number ]] || fail "no virtual display behind the relay"
-python3 - "/tmp/.X11-unix/X$(cat "$out/real-number")" "/tmp/.X11-unix/X$number" <<'RELAY' &
-import os, select, socket, sys
-real, path = sys.argv[1], sys.argv[2]
-listener = socket.socket(socket.AF_UNIX)
-listener.bind(path)
-listener.listen(1)
-listener.settimeout(30)
-client, _ = listener.accept()
-listener.close()
-os.unlink(path)
-server = socket.socket(socket.AF_UNIX)
-server.connect(real)
-peers = {client: server, server: client}
-while True:
-    ready, _, _ = select.select(list(peers), [], [], 30)
-    if not ready:
-        break
-    data = ready[0].recv(65536)
-    if not data:
-        break
-    peers[ready[0]].sendall(data)
-RELAY
+LD_PRELOAD="$runtime" "$probe" relay-once "/tmp/.X11-unix/X$(cat "$out/real-number")" \
+    "/tmp/.X11-unix/X$number" &
 relay=$!
 for _ in $(seq 100); do
     [[ -S /tmp/.X11-unix/X$number ]] && break
@@ -132,7 +117,7 @@ done
 run_game DISPLAY=:$number
 kill "$relay" "$real_server" 2>/dev/null || true
 wait "$relay" "$real_server" 2>/dev/null || true
-rm -f "/tmp/.X11-unix/X$number"
+rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"
 expect_one_line "display :$number that refuses the window" "the X display \":$number\" went away"
 
 # Starts on displays that reset: LANES lanes side by side, each starting the game STARTS / LANES

@@ -16,6 +16,11 @@
 //   zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1  prints "PIXELS SHADES": how many pixels
 //                                                have every channel within its range (inclusive),
 //                                                and how many distinct colours they show
+//   zorvane-xprobe relay-once SERVER LISTEN      listens on the socket path LISTEN, lets one
+//                                                client in and relays it to the socket SERVER
+//                                                (an X server's), refusing every later client:
+//                                                a display that takes one client and no more;
+//                                                needs no display; gives up after 30 s alone
 //   zorvane-xprobe stale-wm                      leaves the root window's _NET_SUPPORTED and
 //                                                _NET_SUPPORTING_WM_CHECK as a window manager that
 //                                                died does, the latter naming a window that no
@@ -31,6 +36,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -313,6 +323,54 @@ int staleWindowManager() {
     return Done;
 }
 
+/// One client of the socket at `listen` relayed to the socket at `server`, until either side
+/// closes; the listening socket goes once the client is in, so that later clients are refused.
+int relayOnce(const std::string& server, const std::string& listen) {
+    const auto address = [](const std::string& path) {
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        std::strncpy(at.sun_path, path.c_str(), sizeof at.sun_path - 1);
+        return at;
+    };
+    const sockaddr_un listenAt = address(listen), serverAt = address(server);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (listener < 0 ||
+        bind(listener, reinterpret_cast<const sockaddr*>(&listenAt), sizeof listenAt) != 0 ||
+        ::listen(listener, 1) != 0) {
+        std::fprintf(stderr, "zorvane-xprobe: cannot listen on %s\n", listen.c_str());
+        return Failed;
+    }
+    pollfd waiting{listener, POLLIN, 0};
+    const int client = poll(&waiting, 1, 30000) == 1 ? accept(listener, nullptr, nullptr) : -1;
+    ::close(listener);
+    unlink(listen.c_str());
+    const int upstream = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (client < 0 || upstream < 0 ||
+        connect(upstream, reinterpret_cast<const sockaddr*>(&serverAt), sizeof serverAt) != 0) {
+        std::fprintf(stderr, "zorvane-xprobe: no client, or no server at %s\n", server.c_str());
+        return Failed;
+    }
+    pollfd ends[] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+    char buffer[65536];
+    while (poll(ends, 2, 30000) > 0) {
+        for (int side = 0; side < 2; ++side) {
+            if (!(ends[side].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t got = read(ends[side].fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return Done;
+            for (ssize_t sent = 0; sent < got;) {
+                const ssize_t wrote =
+                    write(ends[1 - side].fd, buffer + sent, static_cast<std::size_t>(got - sent));
+                if (wrote <= 0)
+                    return Done;
+                sent += wrote;
+            }
+        }
+    }
+    return Done;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: zorvane-xprobe find TITLE [timeout_s]\n"
                          "       zorvane-xprobe close TITLE\n"
@@ -322,6 +380,7 @@ int usage() {
                          "       zorvane-xprobe icon TITLE\n"
                          "       zorvane-xprobe pixel FILE.png X Y [X Y ...]\n"
                          "       zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1\n"
+                         "       zorvane-xprobe relay-once SERVER LISTEN\n"
                          "       zorvane-xprobe stale-wm\n");
     return Usage;
 }
@@ -336,6 +395,8 @@ int main(int argc, char** argv) {
         return count(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 2 && std::string(argv[1]) == "stale-wm")
         return staleWindowManager();
+    if (argc == 4 && std::string(argv[1]) == "relay-once")
+        return relayOnce(argv[2], argv[3]);
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
