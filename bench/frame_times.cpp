@@ -1,6 +1,6 @@
 // The player's frame: the committed replays played through the real game in a shown window with
-// the player's context settings and the game's 60 fps limit, every buffer swap timestamped, and
-// the intervals between swaps summarised.
+// the player's context settings and the game's 60 fps limit, every shown frame timestamped as
+// its buffer swap returns, and the intervals between them summarised.
 //
 //   zorvane-frametimes [--replays DIR] [--table FILE]   (from build/, on a display)
 //
@@ -22,9 +22,8 @@
 #include "scene/SceneLevel.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
-
-#include <GL/glx.h>
-#include <dlfcn.h>
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -39,32 +38,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<Clock::time_point> swaps;
-
-} // namespace
-
-// SFML shows each frame through this; the program's own definition comes first, so every swap
-// is timestamped as the real one returns.
-extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
-    using Swap = void (*)(Display*, GLXDrawable);
-    static const auto real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    real(display, drawable);
-    swaps.push_back(Clock::now());
-}
-
-namespace {
+// When each shown frame's buffer swap returned. Taken in the game's own frame loop rather than by
+// intercepting OpenGL: SFML 2.5 imports glXSwapBuffers from libGL, where a definition of the
+// program's own could stand in front of it, but SFML 2.6 loads libGL itself and calls it through
+// a pointer it looked up. So the window has no frame limit of its own, and the tool holds the
+// game's 60 fps the way SFML's display() does, after the timestamp: it sleeps for what is left of
+// the frame's 1/60 s since the last one.
+std::vector<Clock::time_point> shown;
 
 double percentile(const std::vector<double>& sorted, double p) {
     const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[index];
 }
 
-/// Milliseconds between successive swaps from `first` on, summarised on one line.
+/// Milliseconds between successive shown frames from `first` on, summarised on one line.
 void summarise(const char* label, std::size_t first, std::size_t last) {
     std::vector<double> intervals;
     for (std::size_t i = first + 1; i < last; ++i)
         intervals.push_back(
-            std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
+            std::chrono::duration<double, std::milli>(shown[i] - shown[i - 1]).count());
     if (intervals.empty()) {
         std::printf("%-8s no frames\n", label);
         return;
@@ -78,12 +70,12 @@ void summarise(const char* label, std::size_t first, std::size_t last) {
                 percentile(intervals, 0.99), intervals.back(), static_cast<long>(late));
 }
 
-/// The intervals between all swaps as "{microseconds, count}," lines, for a C++ array.
+/// The intervals between all shown frames as "{microseconds, count}," lines, for a C++ array.
 bool writeTable(const std::string& path) {
     std::map<long, long> counts;
-    for (std::size_t i = 1; i < swaps.size(); ++i)
+    for (std::size_t i = 1; i < shown.size(); ++i)
         ++counts[static_cast<long>(
-            std::chrono::duration_cast<std::chrono::microseconds>(swaps[i] - swaps[i - 1])
+            std::chrono::duration_cast<std::chrono::microseconds>(shown[i] - shown[i - 1])
                 .count())];
     std::ofstream out(path);
     out << "# Frame intervals of both committed replays played at the game's 60 fps limit, as\n"
@@ -127,24 +119,36 @@ int main(int argc, char** argv) {
         gx::harness::FrameDriver driver(true, true,
                                         gx::harness::FrameDriver::Antialiasing::AsPlayer);
         gx::Game& game = driver.game();
-        game.getWindow().setFramerateLimit(60);
+        const sf::Time frameLimit = sf::seconds(1.0f / 60.0f);
+        sf::Clock sinceLastFrame;
         game.setScene(gx::makeLevel(game, 1));
-        swaps.reserve(16384);
+        shown.reserve(16384);
 
         std::size_t levelStart = 0;
         for (int level = 1; level <= gx::levelCount(); ++level) {
             const gx::harness::Replay& replay = played[static_cast<std::size_t>(level - 1)];
             gx::harness::LevelWatch watch(game);
-            const gx::harness::LevelRun run = gx::harness::playReplay(driver, replay, watch);
+            // A frame that ends with a scene switch pending (the exit reached) is neither drawn
+            // nor shown.
+            const auto timestamp = [&](int, gx::harness::Outcome) {
+                if (!game.getPendingScene()) {
+                    shown.push_back(Clock::now());
+                    sf::sleep(frameLimit - sinceLastFrame.getElapsedTime());
+                    sinceLastFrame.restart();
+                }
+                return true;
+            };
+            const gx::harness::LevelRun run =
+                gx::harness::playReplay(driver, replay, watch, timestamp);
             if (run.outcome != gx::harness::Outcome::Finished) {
                 std::fprintf(stderr, "The replay of level %d did not finish it.\n", level);
                 return 1;
             }
             const std::string label = "level " + std::to_string(level);
-            summarise(label.c_str(), levelStart, swaps.size());
-            levelStart = swaps.size();
+            summarise(label.c_str(), levelStart, shown.size());
+            levelStart = shown.size();
         }
-        summarise("both", 0, swaps.size());
+        summarise("both", 0, shown.size());
         if (!table.empty() && !writeTable(table)) {
             std::fprintf(stderr, "Cannot write %s.\n", table.c_str());
             return gx::cli::CannotWrite;

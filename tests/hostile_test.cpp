@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,13 +299,17 @@ struct FrameTimeCase {
 class FrameTimes : public Hostile, public ::testing::WithParamInterface<FrameTimeCase> {};
 
 // The frame time goes to the physics as it is (up to 180 s; long_frame_test.cpp takes longer
-// ones). A frame of zero time moves nothing; a long one moves the ball at most Box2D's 2 m in each
-// of the frame's two steps, and never through a wall.
+// ones). A frame of zero time moves nothing, and neither does one too short for Box2D to divide
+// by (a subnormal, whose inverse overflows): the game's clock cannot give one, but a frame driver
+// can. A long one moves the ball at most Box2D's 2 m in each of the frame's two steps, and never
+// through a wall. Whatever the frame time, the level stays the one entered.
 TEST_P(FrameTimes, NeitherFreezeNorFlingTheBall) {
     const FrameTimeCase& c = GetParam();
     enter(c.level);
+    const Scene* entered = game().getScene();
     driver->pressKey(sf::Keyboard::Key::D);
     frames(40); // rolling by now
+    const bool stepsNothing = c.dt == 0.0f || !std::isfinite(1.0f / c.dt);
     for (int i = 0; i < 8; ++i) {
         if (i % 3 == 0)
             driver->pressKey(sf::Keyboard::Key::W);
@@ -313,21 +318,28 @@ TEST_P(FrameTimes, NeitherFreezeNorFlingTheBall) {
         const b2Vec2 before = ball().GetPosition();
         frame(c.dt);
         const float moved = (ball().GetPosition() - before).Length();
-        if (c.dt == 0.0f) {
-            EXPECT_EQ(moved, 0.0f) << "a frame of no time moved the ball";
+        if (stepsNothing) {
+            EXPECT_EQ(moved, 0.0f) << "a frame of " << c.dt << " s moved the ball";
         }
         EXPECT_LE(moved, 2.0f * b2_maxTranslation + 1e-3f) << "frame " << i;
+        EXPECT_EQ(game().getScene(), entered) << "frame " << i;
+        EXPECT_EQ(game().getPendingScene(), nullptr) << "frame " << i;
     }
     frames(90); // and the game goes on, checked frame by frame
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Unclamped, FrameTimes,
-    ::testing::Values(FrameTimeCase{"Level1Zero", 1, 0.0f}, FrameTimeCase{"Level1Tenth", 1, 0.1f},
-                      FrameTimeCase{"Level1Half", 1, 0.5f}, FrameTimeCase{"Level1Two", 1, 2.0f},
-                      FrameTimeCase{"Level1Ten", 1, 10.0f}, FrameTimeCase{"Level2Zero", 2, 0.0f},
-                      FrameTimeCase{"Level2Tenth", 2, 0.1f}, FrameTimeCase{"Level2Half", 2, 0.5f},
-                      FrameTimeCase{"Level2Two", 2, 2.0f}, FrameTimeCase{"Level2Ten", 2, 10.0f}),
+    ::testing::Values(
+        FrameTimeCase{"Level1Zero", 1, 0.0f}, FrameTimeCase{"Level1Tenth", 1, 0.1f},
+        FrameTimeCase{"Level1Half", 1, 0.5f}, FrameTimeCase{"Level1Two", 1, 2.0f},
+        FrameTimeCase{"Level1Ten", 1, 10.0f}, FrameTimeCase{"Level2Zero", 2, 0.0f},
+        FrameTimeCase{"Level2Tenth", 2, 0.1f}, FrameTimeCase{"Level2Half", 2, 0.5f},
+        FrameTimeCase{"Level2Two", 2, 2.0f}, FrameTimeCase{"Level2Ten", 2, 10.0f},
+        // Too short to divide by; the smallest normal float is not.
+        FrameTimeCase{"Level2Of1e45", 2, 1e-45f}, FrameTimeCase{"Level2Of1e40", 2, 1e-40f},
+        FrameTimeCase{"Level2OfTheLeastSubnormal", 2, std::numeric_limits<float>::denorm_min()},
+        FrameTimeCase{"Level2OfTheLeastNormal", 2, std::numeric_limits<float>::min()}),
     [](const auto& testCase) { return std::string(testCase.param.title); });
 
 // --- The window -------------------------------------------------------------------------------

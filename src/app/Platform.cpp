@@ -134,6 +134,9 @@ std::optional<std::string> displayProblem() {
     return problem;
 }
 
+WindowOpening::WindowOpening() = default;
+WindowOpening::~WindowOpening() = default;
+
 } // namespace gx
 
 #else
@@ -142,10 +145,20 @@ std::optional<std::string> displayProblem() {
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <dlfcn.h>
+#include <SFML/System/Err.hpp>
 
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <streambuf>
 #include <system_error>
+#include <thread>
 
 namespace gx {
 
@@ -264,6 +277,12 @@ bool contextWorks(const XCalls& x, Display* display, XVisualInfo& visual) {
     return works;
 }
 
+/// The check's connection, once a check has passed: held to the end of the run, never read.
+/// A virtual display (Xvfb without -noreset) resets when its last client leaves, and refuses
+/// clients while it resets; if the check let go here, the game's window, the display's only
+/// other client, would connect in that moment, and SFML aborts the process when it cannot.
+Display* heldConnection = nullptr;
+
 } // namespace
 
 std::optional<std::string> displayProblem() {
@@ -275,7 +294,13 @@ std::optional<std::string> displayProblem() {
     const std::string prefix = "KPLX Zorvane cannot show its window: ";
     if (name.empty())
         return prefix + "no X display to open, DISPLAY is not set";
+    // Another client's leaving may have just started such a reset: a display that refuses is
+    // asked again for a second before the game gives up on it.
     Display* display = x.openDisplay(nullptr);
+    for (int attempt = 0; !display && attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        display = x.openDisplay(nullptr);
+    }
     if (!display)
         return prefix + "cannot open the X display \"" + name +
                "\" (not running, or not open to this user)";
@@ -295,8 +320,95 @@ std::optional<std::string> displayProblem() {
             x.free(visual);
         x.setErrorHandler(previous);
     }
-    x.closeDisplay(display);
+    if (problem || heldConnection)
+        x.closeDisplay(display);
+    else
+        heldConnection = display;
     return problem;
+}
+
+namespace {
+
+/// SFML's notices while the window opens, kept in place: the abort handler reads them, and may
+/// run in the middle of anything but an allocation-free search.
+class HeldNotices : public std::streambuf {
+public:
+    bool holds(const char* text) const {
+        const std::size_t length = std::strlen(text);
+        for (std::size_t at = 0; at + length <= used; ++at)
+            if (std::memcmp(held.data() + at, text, length) == 0)
+                return true;
+        return false;
+    }
+    void writeTo(int fd) const {
+        for (std::size_t done = 0; done < used;) {
+            const ssize_t wrote = write(fd, held.data() + done, used - done);
+            if (wrote <= 0)
+                return;
+            done += static_cast<std::size_t>(wrote);
+        }
+    }
+    std::size_t size() const { return used; }
+    const char* data() const { return held.data(); }
+    void clear() { used = 0; }
+
+protected:
+    int_type overflow(int_type c) override {
+        // Past the end, the rest of a long notice is dropped; the line looked for comes first.
+        if (c != traits_type::eof() && used < held.size())
+            held[used++] = static_cast<char>(c);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::array<char, 8192> held{};
+    std::size_t used = 0;
+};
+
+HeldNotices heldNotices;
+bool opening = false;
+std::array<char, 512> lostLine{};
+std::size_t lostLineLength = 0;
+struct sigaction previousAbort {};
+
+void onAbortWhileOpening(int) {
+    if (opening && heldNotices.holds("Failed to open X11 display")) {
+        static_cast<void>(write(STDERR_FILENO, lostLine.data(), lostLineLength));
+        _exit(1);
+    }
+    // Another fault: SFML's notices, and the abort goes on as it would have.
+    if (opening)
+        heldNotices.writeTo(STDERR_FILENO);
+    opening = false;
+    sigaction(SIGABRT, &previousAbort, nullptr);
+}
+
+std::streambuf* previousErr = nullptr;
+
+} // namespace
+
+WindowOpening::WindowOpening() {
+    const char* variable = std::getenv("DISPLAY");
+    const std::string line = "KPLX Zorvane cannot show its window: the X display \"" +
+                             std::string(variable ? variable : "") +
+                             "\" went away or refused the game's window\n";
+    lostLineLength = std::min(line.size(), lostLine.size());
+    std::memcpy(lostLine.data(), line.data(), lostLineLength);
+    heldNotices.clear();
+    previousErr = sf::err().rdbuf(&heldNotices);
+    opening = true;
+    struct sigaction action {};
+    action.sa_handler = onAbortWhileOpening;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGABRT, &action, &previousAbort);
+}
+
+WindowOpening::~WindowOpening() {
+    sigaction(SIGABRT, &previousAbort, nullptr);
+    opening = false;
+    sf::err().rdbuf(previousErr);
+    sf::err().write(heldNotices.data(), static_cast<std::streamsize>(heldNotices.size()));
+    sf::err().flush();
 }
 
 } // namespace gx

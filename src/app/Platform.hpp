@@ -43,8 +43,26 @@ void useProgramIcon(sf::WindowHandle window);
 /// a double-buffered visual of 8 bits per colour and, with X errors caught, creates a small window
 /// of that visual and a direct OpenGL context on it: what SFML does unchecked, aborting or
 /// crashing when it fails. It loads Xlib and GLX at run time, so the game links neither; where
-/// they are not installed it gives nothing. On Windows it makes an OpenGL context on a hidden
-/// window, as SFML does, and says when the system gives none.
+/// they are not installed it gives nothing. A display that refuses the connection is asked again
+/// for up to a second (a virtual display that resets refuses clients meanwhile), and when the
+/// check passes its connection is held open for the rest of the run, so that such a display
+/// cannot reset before the game's window connects. On Windows it makes an OpenGL context on a
+/// hidden window, as SFML does, and says when the system gives none.
 std::optional<std::string> displayProblem();
+
+/// Held while the game's window opens, after displayProblem() found no problem. On X11, SFML
+/// prints "Failed to open X11 display" and aborts the process when its own connection to the
+/// display fails, which it still can once the check is done: the display may have gone, or
+/// refuse further clients. While this lives, that abort is told as the game's one line naming
+/// the display instead, and the program ends with status 1; SFML's notices meanwhile (the
+/// context settings it could not meet) are held back and printed when it ends. Any other abort
+/// stays an abort. Nothing on Windows, where SFML does not abort so.
+class WindowOpening {
+public:
+    WindowOpening();
+    ~WindowOpening();
+    WindowOpening(const WindowOpening&) = delete;
+    WindowOpening& operator=(const WindowOpening&) = delete;
+};
 
 } // namespace gx

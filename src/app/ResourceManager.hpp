@@ -34,7 +34,9 @@ public:
 
     /// The texture of that file name (for example "Key.png"), read from the texture folder the
     /// first time it is asked for. A file that cannot be read gives an empty 0 x 0 texture,
-    /// which is cached like any other; SFML reports the failure on its error stream.
+    /// which is cached like any other; SFML reports the failure on its error stream. So does one
+    /// that is not a regular file (a FIFO, a device), or whose header declares more than 4096
+    /// pixels on a side: such a file is refused before SFML reads it, with SFML's notice.
     /// The pointer stays valid until the ResourceManager is destroyed.
     sf::Texture* getTexture(std::string name);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SFML/Window/WindowHandle.hpp>
+
 namespace gx {
 
 /// Replaces Xlib's error handlers for the whole process, which by default print a report of
@@ -15,5 +17,18 @@ namespace gx {
 /// nothing when none is loaded, and on Windows. `program` must outlive the process (a literal).
 /// May be called again; the last program name counts.
 void installXErrorHandlers(const char* program);
+
+/// Holds the X errors that come from now on until endWhenWindowDestroyed names the game's
+/// window: while it opens, another program may destroy it before its id is known. Those errors
+/// are then judged as if the window had been named before them; the first of any others is told
+/// as usual.
+void awaitGameWindow();
+
+/// Makes an X error saying that this window, or the drawable its OpenGL context draws on, no
+/// longer exists end the program with one line and status 1, as a lost display does: another
+/// program destroyed it (`xdotool windowclose`), and nothing the game shows can be seen again.
+/// Without this such errors are told once and the game would spin on without a window. For the
+/// game's own window, after installXErrorHandlers; does nothing on Windows.
+void endWhenWindowDestroyed(sf::WindowHandle window);
 
 } // namespace gx

@@ -21,7 +21,12 @@ int play() {
         return 1;
     }
     gx::installXErrorHandlers("KPLX Zorvane");
-    auto window = gx::createGameWindow();
+    gx::awaitGameWindow();
+    auto window = [] {
+        const gx::WindowOpening opening;
+        return gx::createGameWindow();
+    }();
+    gx::endWhenWindowDestroyed(gx::compat::nativeHandle(*window));
     gx::useProgramIcon(gx::compat::nativeHandle(*window));
     window->setFramerateLimit(60);
     sf::RenderWindow& shown = *window;

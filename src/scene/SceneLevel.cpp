@@ -13,6 +13,7 @@
 #include <box2d/b2_world.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace gx {
@@ -37,6 +38,11 @@ void SceneLevel::handleEvent(const sf::Event& event) {
 
 void SceneLevel::update(float dt) {
     dt = std::min(dt, MaxFrameTime);
+    // Box2D steps a positive dt by its inverse. A frame too short for that to be finite (a
+    // subnormal, 1e-40 s: no clock gives one, but a frame driver can) would turn every moving
+    // body into NaN; it steps nothing, as Box2D itself does for zero, negative and NaN ones.
+    if (dt > 0.0f && !std::isfinite(1.0f / dt))
+        dt = 0.0f;
     if (world)
         world->Step(dt, ObjectWorld::VelocityIterations, ObjectWorld::PositionIterations);
     getGame().getInstanceManager().update(dt);

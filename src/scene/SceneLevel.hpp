@@ -29,7 +29,8 @@ public:
 
     /// One physics step, then the object update pass (whose ObjectWorld steps once more), both
     /// with the frame time dt. A frame longer than MaxFrameTime, as after the game was stopped
-    /// and resumed, steps the level as a frame of MaxFrameTime.
+    /// and resumed, steps the level as a frame of MaxFrameTime; one too short for the physics to
+    /// divide by (its inverse not finite) steps nothing.
     void update(float dt) override;
     void onExit() override;
 

@@ -4,10 +4,20 @@
 # indirect rendering, which this X server refuses). Each time it prints one line saying why,
 # naming the display it tried, and exits with status 1: no abort, no crash, no raw X error.
 #
-# Usage: display_e2e.sh GAME   (needs Xvfb and xauth, as ./test.sh does; no display of its own)
+# The same for a display that lets the game's check in and then refuses its window: one line and
+# status 1, where SFML alone would abort.
+#
+# Then many starts in a row, each on a fresh virtual display that resets when its last client
+# leaves, with the game its only client while it starts: each shows its window and ends with
+# status 0 on the close request. (A display the game let go of between its own check and its
+# window reset in that moment, and SFML aborted the process: about 1 start in 40.)
+#
+# Usage: display_e2e.sh GAME XPROBE   (needs Xvfb and xauth, as ./test.sh does; no display of its
+# own)
 set -euo pipefail
 
 game=$1
+probe=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The sanitizer build preloads its runtime into every process of a test; only the game is built
@@ -78,3 +88,104 @@ for row in "${cases[@]}"; do
     expect_one_line "$name" "\"$display\""
     grep -qF -- "$text" "$out/err" || fail "$name: '$(cat "$out/err")' does not say '$text'"
 done
+
+# A display that lets one client in and then no more, as one that has gone or is full does: the
+# game's own check gets through, the window SFML then opens does not. It is a virtual display
+# behind the probe's relay, which stops listening once it has taken its one client. Its number
+# is claimed with a lock file, as an X server claims its own, so that no server started meanwhile
+# takes it.
+number=$(free_display_number)
+until (set -C && printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null; do
+    number=$((number + 1))
+done
+trap 'rm -rf "$out" "/tmp/.X$number-lock"' EXIT
+: >"$out/real-number"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/real-number" >/dev/null 2>&1 &
+real_server=$!
+for _ in $(seq 100); do
+    [[ -s $out/real-number ]] && break
+    sleep 0.05
+done
+[[ -s $out/real-number ]] || fail "no virtual display behind the relay"
+LD_PRELOAD="$runtime" "$probe" relay-once "/tmp/.X11-unix/X$(cat "$out/real-number")" \
+    "/tmp/.X11-unix/X$number" &
+relay=$!
+for _ in $(seq 100); do
+    [[ -S /tmp/.X11-unix/X$number ]] && break
+    sleep 0.05
+done
+run_game DISPLAY=:$number
+kill "$relay" "$real_server" 2>/dev/null || true
+wait "$relay" "$real_server" 2>/dev/null || true
+rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"
+expect_one_line "display :$number that refuses the window" "the X display \":$number\" went away"
+
+# Starts on displays that reset: LANES lanes side by side, each starting the game STARTS / LANES
+# times, every time on a display of its own started for it (Xvfb without -noreset; -displayfd
+# tells its number once it accepts clients, without a client of ours connecting and leaving).
+# The probe looks for the window only once the game has long passed its start, so that the game
+# is the display's only client until its window is open.
+starts=200
+lanes=4
+
+# Starts a fresh display for lane LANE: $server its process, $number its number. A display that
+# does not come up is the infrastructure's failure, and only that is tried again.
+start_resetting_display() {
+    local lane=$1 attempt
+    for attempt in 1 2 3; do
+        : >"$out/number-$lane"
+        Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/number-$lane" \
+            >/dev/null 2>&1 &
+        server=$!
+        for _ in $(seq 100); do
+            [[ -s $out/number-$lane ]] && break
+            sleep 0.05
+        done
+        number=$(cat "$out/number-$lane")
+        [[ -z $number ]] || return 0
+        kill "$server" 2>/dev/null || true
+        wait "$server" || true
+        echo "A virtual display did not start (attempt $attempt)." >&2
+    done
+    return 1
+}
+
+resetting_lane() {
+    local lane=$1 count=$2 server number pid status
+    for _ in $(seq "$count"); do
+        if ! start_resetting_display "$lane"; then
+            echo "no virtual display" >>"$out/failures"
+            return
+        fi
+        DISPLAY=:$number LD_PRELOAD="$runtime" timeout 20 "$game" >/dev/null 2>"$out/err-$lane" &
+        pid=$!
+        sleep 0.3
+        if DISPLAY=:$number LD_PRELOAD="$runtime" "$probe" find "$title" 10 >/dev/null 2>&1; then
+            DISPLAY=:$number LD_PRELOAD="$runtime" "$probe" close "$title" >/dev/null 2>&1 || true
+        fi
+        status=0
+        wait "$pid" || status=$?
+        echo "$status" >>"$out/statuses"
+        if [[ $status -ne 0 ]]; then
+            echo "start on :$number: status $status: $(cat "$out/err-$lane")" >>"$out/failures"
+        fi
+        kill "$server" 2>/dev/null || true
+        wait "$server" || true
+    done
+}
+
+: >"$out/statuses"
+: >"$out/failures"
+lane_pids=()
+for lane in $(seq "$lanes"); do
+    resetting_lane "$lane" $((starts / lanes)) &
+    lane_pids+=($!)
+done
+for lane_pid in "${lane_pids[@]}"; do
+    wait "$lane_pid"
+done
+sort -n "$out/statuses" | uniq -c |
+    awk '{ print "starts on displays that reset, status " $2 ": " $1 }'
+[[ ! -s $out/failures ]] || fail "starts on displays that reset:
+$(cat "$out/failures")"
+[[ $(wc -l <"$out/statuses") -eq $starts ]] || fail "$(wc -l <"$out/statuses") starts of $starts"

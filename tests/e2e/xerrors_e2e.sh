@@ -8,6 +8,8 @@
 #   close request, and the proof completes Level 1 with status 0, each telling the error in one
 #   line, not in Xlib's report of several that ends the process.
 # - A display that goes away under the running game: fatal, and said in one line, status 1.
+# - The game's window destroyed by another client (as `xdotool windowclose` does): the game ends
+#   with one line and status 1, rather than spin on without a window.
 # - Displays without usable OpenGL (no GLX extension, 16 bits per pixel): the tools refuse them
 #   with the game's one line naming the display, and every tool's status for it, 4 (see
 #   docs/development.md, "Exit statuses"), not with Xlib's raw reports.
@@ -59,6 +61,22 @@ stale_window_manager() {
         fail "stale window manager: the proof ended with $status: $(cat "$err" "$1/log")"
     grep -q "completed: level 1" "$1/log" || fail "stale window manager: $(cat "$1/log")"
     expect_x_error_told_once "stale window manager, the proof" "$err"
+}
+
+destroyed_window() {
+    local err=$1/err status pid
+    LD_PRELOAD=$runtime "$game" >/dev/null 2>"$err" &
+    pid=$!
+    probe find "$title" 10 >/dev/null || fail "destroyed window: no window: $(cat "$err")"
+    probe destroy "$title" || fail "could not destroy the window"
+    wait_for_exit "$pid" 5
+    status=0
+    wait "$pid" || status=$?
+    [[ $status -eq 1 ]] || fail "destroyed window: the game ended with $status: $(cat "$err")"
+    [[ $(grep -c "its window on the X display \"$DISPLAY\" was destroyed" "$err") -eq 1 ]] &&
+        ! grep -q "ignored an X error\|X Error of failed request\|XIO" "$err" ||
+        fail "destroyed window: not the game's one line: $(cat "$err")"
+    echo "destroyed window: $(grep "was destroyed" "$err")"
 }
 
 # A tool on a display without usable OpenGL: the game's one line naming it, and the status.
@@ -145,6 +163,7 @@ lost_display() {
 }
 lost_display
 
+on_virtual_display "-screen 0 1024x768x24" destroyed_window
 # -noreset: the property is left by a client that has gone; a server that resets when its last
 # client leaves would drop it.
 on_virtual_display "-screen 0 1024x768x24 -noreset" stale_window_manager

@@ -3,6 +3,8 @@
 //
 //   zorvane-xprobe find TITLE [timeout_s]        prints "ID WIDTHxHEIGHT" of the window
 //   zorvane-xprobe close TITLE                   asks the window to close (WM_DELETE_WINDOW)
+//   zorvane-xprobe destroy TITLE                 destroys the window from outside, as
+//                                                `xdotool windowclose` does
 //   zorvane-xprobe shot TITLE FILE.png           saves the window's pixels
 //   zorvane-xprobe key TITLE down|up KEYNAME     sends a key event (X keysym name: a, Left, F1)
 //   zorvane-xprobe icon TITLE                    prints "SIZE RED CLEAR" of the largest icon the
@@ -14,6 +16,11 @@
 //   zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1  prints "PIXELS SHADES": how many pixels
 //                                                have every channel within its range (inclusive),
 //                                                and how many distinct colours they show
+//   zorvane-xprobe relay-once SERVER LISTEN      listens on the socket path LISTEN, lets one
+//                                                client in and relays it to the socket SERVER
+//                                                (an X server's), refusing every later client:
+//                                                a display that takes one client and no more;
+//                                                needs no display; gives up after 30 s alone
 //   zorvane-xprobe stale-wm                      leaves the root window's _NET_SUPPORTED and
 //                                                _NET_SUPPORTING_WM_CHECK as a window manager that
 //                                                died does, the latter naming a window that no
@@ -29,6 +36,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -120,6 +132,12 @@ int close(Display* display, Window window) {
     event.xclient.data.l[1] = CurrentTime;
     if (!XSendEvent(display, window, False, NoEventMask, &event))
         return Failed;
+    XSync(display, False);
+    return Done;
+}
+
+int destroy(Display* display, Window window) {
+    XDestroyWindow(display, window);
     XSync(display, False);
     return Done;
 }
@@ -305,14 +323,64 @@ int staleWindowManager() {
     return Done;
 }
 
+/// One client of the socket at `listen` relayed to the socket at `server`, until either side
+/// closes; the listening socket goes once the client is in, so that later clients are refused.
+int relayOnce(const std::string& server, const std::string& listen) {
+    const auto address = [](const std::string& path) {
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        std::strncpy(at.sun_path, path.c_str(), sizeof at.sun_path - 1);
+        return at;
+    };
+    const sockaddr_un listenAt = address(listen), serverAt = address(server);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (listener < 0 ||
+        bind(listener, reinterpret_cast<const sockaddr*>(&listenAt), sizeof listenAt) != 0 ||
+        ::listen(listener, 1) != 0) {
+        std::fprintf(stderr, "zorvane-xprobe: cannot listen on %s\n", listen.c_str());
+        return Failed;
+    }
+    pollfd waiting{listener, POLLIN, 0};
+    const int client = poll(&waiting, 1, 30000) == 1 ? accept(listener, nullptr, nullptr) : -1;
+    ::close(listener);
+    unlink(listen.c_str());
+    const int upstream = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (client < 0 || upstream < 0 ||
+        connect(upstream, reinterpret_cast<const sockaddr*>(&serverAt), sizeof serverAt) != 0) {
+        std::fprintf(stderr, "zorvane-xprobe: no client, or no server at %s\n", server.c_str());
+        return Failed;
+    }
+    pollfd ends[] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+    char buffer[65536];
+    while (poll(ends, 2, 30000) > 0) {
+        for (int side = 0; side < 2; ++side) {
+            if (!(ends[side].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t got = read(ends[side].fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return Done;
+            for (ssize_t sent = 0; sent < got;) {
+                const ssize_t wrote =
+                    write(ends[1 - side].fd, buffer + sent, static_cast<std::size_t>(got - sent));
+                if (wrote <= 0)
+                    return Done;
+                sent += wrote;
+            }
+        }
+    }
+    return Done;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: zorvane-xprobe find TITLE [timeout_s]\n"
                          "       zorvane-xprobe close TITLE\n"
+                         "       zorvane-xprobe destroy TITLE\n"
                          "       zorvane-xprobe shot TITLE FILE.png\n"
                          "       zorvane-xprobe key TITLE down|up KEYNAME\n"
                          "       zorvane-xprobe icon TITLE\n"
                          "       zorvane-xprobe pixel FILE.png X Y [X Y ...]\n"
                          "       zorvane-xprobe count FILE.png R0 R1 G0 G1 B0 B1\n"
+                         "       zorvane-xprobe relay-once SERVER LISTEN\n"
                          "       zorvane-xprobe stale-wm\n");
     return Usage;
 }
@@ -327,6 +395,8 @@ int main(int argc, char** argv) {
         return count(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 2 && std::string(argv[1]) == "stale-wm")
         return staleWindowManager();
+    if (argc == 4 && std::string(argv[1]) == "relay-once")
+        return relayOnce(argv[2], argv[3]);
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
@@ -335,7 +405,8 @@ int main(int argc, char** argv) {
 
     const bool known =
         (command == "find" && rest.size() <= 1) || (command == "close" && rest.empty()) ||
-        (command == "shot" && rest.size() == 1) || (command == "icon" && rest.empty()) ||
+        (command == "destroy" && rest.empty()) || (command == "shot" && rest.size() == 1) ||
+        (command == "icon" && rest.empty()) ||
         (command == "key" && rest.size() == 2 && (rest[0] == "down" || rest[0] == "up"));
     if (!known)
         return usage();
@@ -358,6 +429,8 @@ int main(int argc, char** argv) {
         return find(display.get(), window);
     if (command == "close")
         return close(display.get(), window);
+    if (command == "destroy")
+        return destroy(display.get(), window);
     if (command == "shot")
         return shot(display.get(), window, rest[0]);
     if (command == "icon")

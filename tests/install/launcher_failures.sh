@@ -2,8 +2,8 @@
 # The installed launcher's refusals, each one line on the error stream and status 1. Without a
 # display it can use (DISPLAY unset, or naming a display nobody serves) the line is the game's
 # own, since the launcher leaves that check to the game. With textures missing (the whole folder,
-# or one file of it) the launcher names the folder it expected; those cases have a display at
-# hand, so their message cannot come from the game.
+# or one file of it) or one that is no regular file (a FIFO) the launcher names the folder it
+# expected; those cases have a display at hand, so their message cannot come from the game.
 #
 # Usage: launcher_failures.sh BUILD_DIR
 set -euo pipefail
@@ -40,5 +40,11 @@ textures_message="^kplx-zorvane: the game's textures are missing: expected them 
 mv "$textures/Finish.png" "$work/Finish.png"
 expect_refusal "one texture missing" "$textures_message" DISPLAY="$DISPLAY"
 mv "$work/Finish.png" "$textures/Finish.png"
+# A FIFO in a texture's place, which the game's loader would wait on for ever.
+mv "$textures/Key.png" "$work/Key.png"
+mkfifo "$textures/Key.png"
+expect_refusal "a texture that is a FIFO" "$textures_message" DISPLAY="$DISPLAY"
+rm "$textures/Key.png"
+mv "$work/Key.png" "$textures/Key.png"
 mv "$textures" "$work/Textures"
 expect_refusal "textures folder missing" "$textures_message" DISPLAY="$DISPLAY"
