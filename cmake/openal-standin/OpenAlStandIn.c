@@ -20,12 +20,16 @@ ALCdevice* ALC_APIENTRY alcOpenDevice(const ALCchar* name) {
     (void)name;
     return (ALCdevice*)&device;
 }
-ALCboolean ALC_APIENTRY alcCloseDevice(ALCdevice* d) { return d == (ALCdevice*)&device; }
+ALCboolean ALC_APIENTRY alcCloseDevice(ALCdevice* d) {
+    return d == (ALCdevice*)&device;
+}
 ALCcontext* ALC_APIENTRY alcCreateContext(ALCdevice* d, const ALCint* attributes) {
     (void)attributes;
     return d ? (ALCcontext*)&context : NULL;
 }
-void ALC_APIENTRY alcDestroyContext(ALCcontext* c) { (void)c; }
+void ALC_APIENTRY alcDestroyContext(ALCcontext* c) {
+    (void)c;
+}
 ALCboolean ALC_APIENTRY alcMakeContextCurrent(ALCcontext* c) {
     (void)c;
     return ALC_TRUE;
@@ -59,15 +63,21 @@ ALCboolean ALC_APIENTRY alcCaptureCloseDevice(ALCdevice* d) {
     (void)d;
     return ALC_FALSE;
 }
-void ALC_APIENTRY alcCaptureStart(ALCdevice* d) { (void)d; }
-void ALC_APIENTRY alcCaptureStop(ALCdevice* d) { (void)d; }
+void ALC_APIENTRY alcCaptureStart(ALCdevice* d) {
+    (void)d;
+}
+void ALC_APIENTRY alcCaptureStop(ALCdevice* d) {
+    (void)d;
+}
 void ALC_APIENTRY alcCaptureSamples(ALCdevice* d, ALCvoid* buffer, ALCsizei samples) {
     (void)d;
     (void)buffer;
     (void)samples;
 }
 
-ALenum AL_APIENTRY alGetError(void) { return AL_NO_ERROR; }
+ALenum AL_APIENTRY alGetError(void) {
+    return AL_NO_ERROR;
+}
 ALboolean AL_APIENTRY alIsExtensionPresent(const ALchar* name) {
     (void)name;
     return AL_FALSE;
@@ -76,7 +86,9 @@ ALenum AL_APIENTRY alGetEnumValue(const ALchar* name) {
     (void)name;
     return 0;
 }
-void AL_APIENTRY alGenBuffers(ALsizei n, ALuint* names) { makeNames(n, names); }
+void AL_APIENTRY alGenBuffers(ALsizei n, ALuint* names) {
+    makeNames(n, names);
+}
 void AL_APIENTRY alDeleteBuffers(ALsizei n, const ALuint* names) {
     (void)n;
     (void)names;
@@ -94,7 +106,9 @@ void AL_APIENTRY alGetBufferi(ALuint buffer, ALenum what, ALint* value) {
     (void)what;
     *value = 0;
 }
-void AL_APIENTRY alGenSources(ALsizei n, ALuint* names) { makeNames(n, names); }
+void AL_APIENTRY alGenSources(ALsizei n, ALuint* names) {
+    makeNames(n, names);
+}
 void AL_APIENTRY alDeleteSources(ALsizei n, const ALuint* names) {
     (void)n;
     (void)names;
@@ -130,9 +144,15 @@ void AL_APIENTRY alGetSourcei(ALuint source, ALenum what, ALint* value) {
     (void)source;
     *value = what == AL_SOURCE_STATE ? AL_STOPPED : 0;
 }
-void AL_APIENTRY alSourcePlay(ALuint source) { (void)source; }
-void AL_APIENTRY alSourcePause(ALuint source) { (void)source; }
-void AL_APIENTRY alSourceStop(ALuint source) { (void)source; }
+void AL_APIENTRY alSourcePlay(ALuint source) {
+    (void)source;
+}
+void AL_APIENTRY alSourcePause(ALuint source) {
+    (void)source;
+}
+void AL_APIENTRY alSourceStop(ALuint source) {
+    (void)source;
+}
 void AL_APIENTRY alSourceQueueBuffers(ALuint source, ALsizei n, const ALuint* buffers) {
     (void)source;
     (void)n;
