@@ -17,11 +17,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 begin_game_check
 start_game "$probe" "$game"
-sleep 1 # the first frames: the ball settles on the ground
+# The first frames: the ball settles on the ground.
+wait_until_still "$probe" "$work/start.png" 10
 "$probe" key "$title" down d || fail "could not press D"
-# The ball rests against the door after about two seconds; the door stops it, so it stays.
-sleep 3
-"$probe" shot "$title" "$work/door.png" || fail "could not take the picture"
+# The ball reaches the door in about a second; the door stops it, so it stays.
+wait_for_the_doors "$probe" "$work/door.png" 10
 "$probe" key "$title" up d || fail "could not release D"
 
 # The right-hand red door, clear of the ball: 20 points, nearly all red, in at least 3 shades.
