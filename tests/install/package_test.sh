@@ -7,7 +7,7 @@
 # a display the game's own line ends it, not the launcher's line on missing textures); lintian
 # reports no errors. Runs as an ordinary user: nothing here needs root or /usr/sbin.
 #
-# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER is built anew each time)
+# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER: the package test's own)
 set -euo pipefail
 
 source_dir=$1
@@ -16,14 +16,20 @@ version=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 # The tree as it is, uncommitted changes included, without its build folders, git's data and
-# the Windows build's output; the package is built beside it, as dpkg-buildpackage writes it.
-rm -rf "$folder"
-mkdir -p "$folder/kplx-zorvane"
+# the Windows build's output, copied anew each time; the package is built beside it, as
+# dpkg-buildpackage writes it. Only dh's build folder (obj-*) is kept from the run before, and
+# the build is not cleaned first (-nc): the copy keeps the sources' times, so make rebuilds what
+# changed and a second run takes seconds. dh_prep still empties the package's staging folders;
+# the clean builds from scratch are sbuild's, in CI.
+source=$folder/kplx-zorvane
+mkdir -p "$source"
+find "$source" -mindepth 1 -maxdepth 1 ! -name 'obj-*' -exec rm -rf {} +
+rm -f "$folder"/*.deb "$folder"/*.buildinfo "$folder"/*.changes
 tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude='./dist/*windows*' -c . |
-    tar -x -C "$folder/kplx-zorvane"
+    tar -x -C "$source"
 # As many compilers as the build presets allow (CMake's own setting, when it is set).
-(cd "$folder/kplx-zorvane" &&
-    DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --build-profiles=nocheck \
+(cd "$source" &&
+    DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --build-profiles=nocheck -nc \
         --jobs-try="${CMAKE_BUILD_PARALLEL_LEVEL:-2}" -us -uc) >"$folder/build.log" 2>&1 || {
     tail -n 40 "$folder/build.log" >&2
     fail "dpkg-buildpackage failed (the whole log: $folder/build.log)"
