@@ -8,21 +8,18 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 scripts/setup.sh all
 
-jobs=$(nproc)
-if ((jobs > 4)); then
-    jobs=4
-fi
-
 status=0
-# The tree's C++ keeps the layout .clang-format gives it; the files are written so that
-# Debian 12's, 13's and unstable's clang-format agree on it.
-if ! find src harness cli tools tests bench dist \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+# The tree's C and C++ keep the layout .clang-format gives them; the files are written so that
+# Debian 12's, 13's and unstable's clang-format agree on it. How many builds and tests run at
+# once is the presets' business (CMakePresets.json, "jobs").
+if ! find src harness cli tools tests bench dist cmake \
+    \( -name '*.cpp' -o -name '*.hpp' -o -name '*.c' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run -Werror; then
     echo "Some files are not formatted: run clang-format -i on them." >&2
     status=1
 fi
 
-scripts/on-display ctest --preset plain -j"$jobs" || status=$?
+scripts/on-display ctest --preset plain || status=$?
 
 # ---- Second pass: sanitizer build -------------------------------------------------------------
 # The same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
@@ -38,8 +35,8 @@ source scripts/lib/presets.sh
 if needs_configure build-asan || [[ -n ${ZORVANE_WERROR:-} ]]; then
     cmake --preset asan
 fi
-cmake --build --preset asan -j"$(nproc)"
-scripts/on-display ctest --preset asan -j"$jobs" || status=$?
+cmake --build --preset asan
+scripts/on-display ctest --preset asan || status=$?
 # -----------------------------------------------------------------------------------------------
 
 exit "$status"

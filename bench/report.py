@@ -91,9 +91,10 @@ def display_reachable():
 
 def run_bench(command, bench_dir, json_path, log_path):
     """Runs the benchmark into json_path; on failure prints its output and exits."""
-    # SFML needs a display; without one, the run goes to a virtual one.
+    # SFML needs a display; without one, the run goes to a virtual one, through the repository's
+    # one helper for that.
     if not display_reachable():
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + command
+        command = [os.path.join(HERE, "..", "scripts", "on-display")] + command
     command = command + ["--benchmark_out=" + json_path, "--benchmark_out_format=json"]
     # The game reads ../Assets from its working directory, so it runs from the binary's folder.
     with open(log_path, "w+b") as log:

@@ -47,7 +47,7 @@ if [[ $mode == game ]]; then
     if needs_configure build; then
         cmake --preset "$preset"
     fi
-    cmake --build --preset game -j"$(nproc)"
+    cmake --build --preset game
 elif [[ $mode == all ]]; then
     # CI holds the tree to no warnings at all (ZORVANE_WERROR=ON in the environment, which the
     # preset reads on every configure). A build/ left by ./play.sh gets the rest switched on,
@@ -56,5 +56,5 @@ elif [[ $mode == all ]]; then
         grep -Eq '^ZORVANE_BUILD_(TESTS|TOOLS|BENCHMARKS):BOOL=OFF$' build/CMakeCache.txt; then
         cmake --preset plain
     fi
-    cmake --build --preset plain -j"$(nproc)"
+    cmake --build --preset plain
 fi

@@ -3,6 +3,7 @@
 #include "objects/Environment.hpp"
 #include "objects/Player.hpp"
 #include "physics/DebugDraw.hpp"
+#include "support/CasePrinter.hpp"
 #include "support/FixtureLevel.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -16,6 +17,8 @@
 
 namespace gx {
 namespace {
+
+using test::PrintTo; // a failing case prints as its title
 
 using test::FixtureLevel;
 using test::FixtureLevelTest;

@@ -23,6 +23,9 @@ struct ComponentCase {
     float component;
     std::uint8_t byte;
 };
+void PrintTo(const ComponentCase& c, std::ostream* out) {
+    *out << c.component << " to " << int(c.byte);
+}
 
 class ColourTest : public ::testing::TestWithParam<ComponentCase> {};
 
@@ -115,6 +118,9 @@ struct AxisCase {
     b2Vec2 axis;
     const char* direction;
 };
+void PrintTo(const AxisCase& c, std::ostream* out) {
+    *out << c.direction;
+}
 
 class SolidCircleAxisTest : public DebugDrawTest, public ::testing::WithParamInterface<AxisCase> {};
 

@@ -1,6 +1,7 @@
 #include "objects/Environment.hpp"
 #include "objects/Player.hpp"
 #include "physics/Units.hpp"
+#include "support/CasePrinter.hpp"
 #include "support/FixtureLevel.hpp"
 
 #include <box2d/b2_body.h>
@@ -11,6 +12,8 @@
 
 namespace gx {
 namespace {
+
+using test::PrintTo; // a failing case prints as its title
 
 using test::FixtureLevel;
 using test::FixtureLevelTest;

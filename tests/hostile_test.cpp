@@ -19,6 +19,7 @@
 #include "objects/Player.hpp"
 #include "objects/SimpleKey.hpp"
 #include "scene/InstanceManager.hpp"
+#include "support/CasePrinter.hpp"
 #include "support/MessageBoxes.hpp"
 #include "support/Probes.hpp"
 #include "support/SfmlPrinters.hpp"
@@ -47,6 +48,8 @@
 
 namespace gx {
 namespace {
+
+using test::PrintTo; // a failing case prints as its title
 
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;

@@ -11,6 +11,7 @@
 #include "objects/SimpleDoor.hpp"
 #include "objects/SimpleKey.hpp"
 #include "physics/Units.hpp"
+#include "support/CasePrinter.hpp"
 #include "support/FixtureLevel.hpp"
 #include "support/Probes.hpp"
 
@@ -26,6 +27,8 @@
 
 namespace gx {
 namespace {
+
+using test::PrintTo; // a failing case prints as its title
 
 using test::FixtureLevel;
 using test::FixtureLevelTest;

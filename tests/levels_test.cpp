@@ -23,6 +23,7 @@
 #include "physics/Units.hpp"
 #include "scene/InstanceManager.hpp"
 #include "scene/SceneLevel.hpp"
+#include "support/CasePrinter.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/View.hpp>
@@ -44,6 +45,8 @@
 
 namespace gx {
 namespace {
+
+using test::PrintTo; // a failing case prints as its title
 
 // Placements are given to three decimals; the float arithmetic adds a little on top.
 constexpr float Placed = 6e-4f;

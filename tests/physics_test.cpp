@@ -241,6 +241,10 @@ struct PlacementCase {
     b2Vec2 metres;
     sf::Vector2f pixel;
 };
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << "(" << c.metres.x << ", " << c.metres.y << ") m in a level of " << c.levelSize.x
+         << " x " << c.levelSize.y << " px at pixel (" << c.pixel.x << ", " << c.pixel.y << ")";
+}
 
 class PlacementTest : public BareLevelTest, public ::testing::WithParamInterface<PlacementCase> {};
 

@@ -7,6 +7,7 @@
 #include "objects/SimpleDoor.hpp"
 #include "objects/SimpleKey.hpp"
 #include "physics/Units.hpp"
+#include "support/CasePrinter.hpp"
 #include "support/FixtureLevel.hpp"
 
 #include <box2d/b2_body.h>
@@ -22,6 +23,8 @@
 
 namespace gx {
 namespace {
+
+using test::PrintTo; // a failing case prints as its title
 
 using test::FixtureLevel;
 using test::FixtureLevelTest;

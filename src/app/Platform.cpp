@@ -63,13 +63,7 @@ void useProgramIcon(sf::WindowHandle window) {
 void tellPlayer(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    const wchar_t* log = _wgetenv(L"ZORVANE_MESSAGE_BOX_LOG");
-    if (log && *log) {
-        std::ofstream(std::filesystem::path(log), std::ios::app | std::ios::binary) << line << '\n';
-        return;
-    }
-    MessageBoxW(nullptr, wideFromUtf8(line).c_str(), L"KPLX Zorvane",
-                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    showMessageBox(line);
 }
 
 std::filesystem::path executableFolder() {

@@ -28,10 +28,15 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 /// Tells the player one line (no line end): on the error stream, and on Windows, where a
 /// windowed program has no error stream anyone sees, also in a message box that waits for OK.
 /// For a failure that stops the game and for the notice that it plays without textures.
-/// On Windows, when the environment variable ZORVANE_MESSAGE_BOX_LOG names a file, the box is
-/// not shown and its text is appended to that file as one line instead: tests set it, so that
-/// nothing waits for a click and they can read what the player would have been shown.
 void tellPlayer(const std::string& line);
+
+#ifdef _WIN32
+/// The message box of tellPlayer, which waits for OK. It is alone in its file and library
+/// (app/MessageBox.cpp, zorvane_message_box), so that the Windows test builds link a stand-in in
+/// its place that records the line: nothing waits for a click under a test, and the test reads
+/// what the player would have been shown. The game itself has no other way to leave the box out.
+void showMessageBox(const std::string& line);
+#endif
 
 /// Gives the window the program's own icon for its title bar and task button: on Windows the
 /// icon built into the .exe, which SFML leaves out. Nothing elsewhere, where the menu entry names

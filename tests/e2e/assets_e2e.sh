@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The real game started from folders other than build/: it finds its textures beside its own
-# executable, both in the build tree and in the installed layout, and draws them. Rolled right
-# for three seconds, the ball stops at the first door with the magenta key between its two
-# halves in view; the key's image is the only magenta in the picture. Where no folder holds the
+# executable, both in the build tree and in the installed layout, and draws them. Rolled right,
+# the ball stops at the first door with the magenta key between its two halves in view; the key's image is the only magenta in the picture. Where no folder holds the
 # textures, one line names every folder tried, SFML reports each file it could not read, and the
 # game plays on without the images and closes with status 0.
 #
@@ -30,17 +29,19 @@ for y in $(seq 300 2 380); do
     done
 done
 
-# Runs the game in FOLDER and rolls the ball to the door; leaves the picture in $work/shot.png,
+# Runs the game in FOLDER and rolls the ball to the door; leaves the picture of the ball there
+# in $work/shot.png,
 # the game's error stream in $work/err and the number of magenta points in $magenta.
 play_from() {
     local folder=$1 binary=$2
     (cd "$folder" && LD_PRELOAD=$runtime exec "$binary" 2>"$work/err") &
     pid=$!
     probe find "$title" 10 >/dev/null || fail "$case: no window titled '$title' within 10 s"
-    sleep 1 # the first frames: the ball settles on the ground
+    # The first frames: the ball settles on the ground. Then it rolls to the door in about one
+    # second.
+    wait_until_still probe "$work/start.png" 10
     probe key "$title" down d || fail "$case: could not press D"
-    sleep 3
-    probe shot "$title" "$work/shot.png" || fail "$case: could not take the picture"
+    wait_for_the_doors probe "$work/shot.png" 10
     probe key "$title" up d || fail "$case: could not release D"
     probe close "$title" || fail "$case: could not send the close request"
     wait_for_exit "$pid" 5

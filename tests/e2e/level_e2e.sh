@@ -51,26 +51,37 @@ ground_at() {
 # rests on it; these columns lie on either side of the ball (x = 385 to 415).
 flat_columns=(375 380 425 435 445 455)
 
-sleep 1 # the first frames: the ball settles on the ground
-probe shot "$title" "$work/start.png" || fail "could not take the first picture"
+# The first frames: the ball settles on the ground.
+wait_until_still probe "$work/start.png" 10
 ball_at_centre "$work/start.png" || fail "no red ball at (400, 360) at the start"
 ground_at "$work/start.png" 400 || fail "no ground line just under the ball at the start"
 for x in "${flat_columns[@]}"; do
     ground_at "$work/start.png" "$x" || fail "no flat ground at x = $x, y = 375 at the start"
 done
 
-probe key "$title" down d || fail "could not press D"
-sleep 1
-probe key "$title" up d || fail "could not release D"
-probe shot "$title" "$work/rolled.png" || fail "could not take the second picture"
-ball_at_centre "$work/rolled.png" || fail "the camera lost the ball: no red ball at (400, 360)"
 # Down the slope beyond the flat, the flat has moved away from under the ball; the slope may
-# cross that row once or twice.
-still=0
-for x in "${flat_columns[@]}"; do
-    ground_at "$work/rolled.png" "$x" && still=$((still + 1))
+# cross that row once or twice. Pictures are taken while D is held until that shows, for up to
+# 5 s; the ball rolls off the flat in well under one.
+flat_left() {
+    local file=$1 still=0 x
+    for x in "${flat_columns[@]}"; do
+        ground_at "$file" "$x" && still=$((still + 1))
+    done
+    ((still <= 2))
+}
+probe key "$title" down d || fail "could not press D"
+rolled=
+for _ in $(seq 50); do
+    sleep 0.1
+    probe shot "$title" "$work/rolled.png" || fail "could not take the second picture"
+    if flat_left "$work/rolled.png"; then
+        rolled=yes
+        break
+    fi
 done
-((still <= 2)) || fail "the picture under the ball did not move ($still of 6 ground points stayed)"
+probe key "$title" up d || fail "could not release D"
+[[ -n $rolled ]] || fail "the picture under the ball did not move within 5 s of holding D"
+ball_at_centre "$work/rolled.png" || fail "the camera lost the ball: no red ball at (400, 360)"
 
 close_game probe
 echo "ball held at (400, 360) while the level rolled by; closed with exit status 0"

@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts, which source it: the window's title, failing with a message,
 # the start and end of a check that runs the game, a display number nobody serves, closing the
-# game through the window manager's close request, and the sanitizer build's preload.
+# game through the window manager's close request, waiting for the picture to come to rest, and
+# the sanitizer build's preload.
 
 title="KPLX Zorvane"
 
@@ -70,6 +71,50 @@ close_game() {
     wait "$pid" || status=$?
     pid=
     [[ $status -eq 0 ]] || fail "the game exited with status $status"
+}
+
+# Waits, taking pictures of the game's window through PROBE (the probe program, or the probe
+# function below) into FILE, until three in a row a tenth of a second apart are the same: the
+# ball at rest, and the camera that follows it with it. Fails after SECONDS. Each frame draws the
+# whole window anew, so a moving ball, and the level moving past it, change the picture.
+wait_until_still() {
+    local probe_command=$1 file=$2 seconds=$3 previous same=0
+    previous=$(dirname "$file")/previous-$(basename "$file")
+    "$probe_command" shot "$title" "$previous" || fail "could not take a picture"
+    for _ in $(seq $((seconds * 10))); do
+        sleep 0.1
+        "$probe_command" shot "$title" "$file" || fail "could not take a picture"
+        if cmp -s "$previous" "$file"; then
+            same=$((same + 1))
+            ((same == 2)) && return 0
+        else
+            same=0
+            mv "$file" "$previous"
+        fi
+    done
+    fail "the picture did not come to rest within $seconds s"
+}
+
+# Waits, with D held from the start of Level 1, until the ball has rolled up to the first pair of
+# red doors: pictures are taken through PROBE into FILE until the roof over the doors is in view
+# where it is once the ball rests against them, at least 11 white points of its lines in columns
+# x = 425 to 455, y = 280 to 330 (at the start, and on the way, that part of the window is
+# black). The roof is a line of the level, drawn with textures or without. Fails after SECONDS.
+wait_for_the_doors() {
+    local probe_command=$1 file=$2 seconds=$3 points=() x y white
+    for y in $(seq 280 330); do
+        for x in $(seq 425 3 455); do
+            points+=("$x" "$y")
+        done
+    done
+    for _ in $(seq $((seconds * 10))); do
+        "$probe_command" shot "$title" "$file" || fail "could not take a picture"
+        white=$("$probe_command" pixel "$file" "${points[@]}" |
+            awk '$1 >= 150 && $2 >= 150 && $3 >= 150' | wc -l)
+        ((white >= 11)) && return 0
+        sleep 0.1
+    done
+    fail "the ball did not reach the doors within $seconds s ($white points of their roof in view)"
 }
 
 # The sanitizer build preloads its runtime into every process of a test. Only the game and the

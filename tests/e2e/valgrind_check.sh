@@ -80,9 +80,17 @@ settled_at_start first || fail "the ball did not come to rest at the level's sta
 
 for round in 1 2 3; do
     "$probe" key "$title" down d
-    sleep 3
+    # Held until a picture shows the ball away from the start; frames are slow under memcheck.
+    rolled=
+    for _ in $(seq 60); do
+        sleep 0.5
+        if ! at_start "$(shot "rolled$round")"; then
+            rolled=yes
+            break
+        fi
+    done
     "$probe" key "$title" up d
-    at_start "$(shot "rolled$round")" && fail "round $round: the ball did not roll away"
+    [[ -n $rolled ]] || fail "round $round: the ball did not roll away within 30 s"
     "$probe" key "$title" down r
     sleep 0.5
     "$probe" key "$title" up r

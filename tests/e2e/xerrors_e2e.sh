@@ -132,18 +132,21 @@ on_virtual_display() {
     fail "no virtual display for '$screen'"
 }
 
-# A display of its own that the case kills: the first free number from 150 up.
+# A display of its own that the case kills. The server picks a free number itself and writes it
+# once it takes clients (-displayfd), so no other server can take the number in between; it does
+# not reset when its last client leaves (-noreset), so the game does not meet a reset on its way
+# in: what this case kills is a display the game is already on.
 lost_display() {
-    local number=150 server pid status
-    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
-        number=$((number + 1))
-    done
-    Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    local number server pid status
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$out/display-number" \
+        >/dev/null 2>&1 &
     server=$!
-    for _ in $(seq 50); do
-        DISPLAY=:$number xdpyinfo >/dev/null 2>&1 && break
+    for _ in $(seq 100); do
+        [[ -s $out/display-number ]] && break
         sleep 0.1
     done
+    [[ -s $out/display-number ]] || fail "lost display: the virtual display did not start"
+    number=$(<"$out/display-number")
     DISPLAY=:$number LD_PRELOAD=$runtime "$game" >/dev/null 2>"$out/err" &
     pid=$!
     DISPLAY=:$number probe find "$title" 10 >/dev/null || {

@@ -42,12 +42,13 @@ desktop_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/kplx-
 [[ $wm_class == *", \"$desktop_class\"" ]] ||
     fail "the window's class ($wm_class) is not the menu entry's StartupWMClass '$desktop_class'"
 
-sleep 1 # the ball settles on the ground
+# The ball settles on the ground.
+wait_until_still "$probe" "$work/start.png" 10
 "$probe" key "$title" down d || fail "could not press D"
 # The ball reaches the doors in under a second; look for up to five.
 textured=
-for _ in $(seq 20); do
-    sleep 0.25
+for _ in $(seq 50); do
+    sleep 0.1
     "$probe" shot "$title" "$work/shot.png" || fail "could not take a picture"
     read -r pixels shades < <("$probe" count "$work/shot.png" 60 255 0 40 60 255)
     if ((pixels >= 200 && shades >= 20)); then

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the game's binary package from debian/ on this machine (scripts/package.sh --here) and
-# inspects it: its name carries the project's version; every file is in its place with its mode
-# and owned by root; every library the game links comes from a package that Depends names; the
-# desktop entry and the metainfo validate; the launcher unpacked from it finds the packaged
-# textures and game (without a display the game's own line ends it, not the launcher's line on
-# missing textures); lintian reports no errors.
+# Builds the game's binary package from debian/ on this machine, as Debian builds it
+# (dpkg-buildpackage, without the suite: the nocheck profile), and inspects it: its name carries
+# the project's version; every file is in its place with its mode and owned by root; every
+# library the game links comes from a package that Depends names; the desktop entry and the
+# metainfo validate; the launcher unpacked from it finds the packaged textures and game (without
+# a display the game's own line ends it, not the launcher's line on missing textures); lintian
+# reports no errors. Runs as an ordinary user: nothing here needs root or /usr/sbin.
 #
-# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER is built anew each time)
+# Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER: the package test's own)
 set -euo pipefail
 
 source_dir=$1
@@ -14,10 +15,27 @@ folder=$2
 version=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-deb=$("$source_dir/scripts/package.sh" --here "$folder" | grep -v dbgsym | tail -n 1) ||
-    fail "scripts/package.sh --here failed"
-[[ $(basename "$deb") == "kplx-zorvane_${version}_amd64.deb" ]] ||
-    fail "package is named $(basename "$deb"), expected kplx-zorvane_${version}_amd64.deb"
+# The tree as it is, uncommitted changes included, without its build folders, git's data and
+# the Windows build's output, copied anew each time; the package is built beside it, as
+# dpkg-buildpackage writes it. Only dh's build folder (obj-*) is kept from the run before, and
+# the build is not cleaned first (-nc): the copy keeps the sources' times, so make rebuilds what
+# changed and a second run takes seconds. dh_prep still empties the package's staging folders;
+# the clean builds from scratch are sbuild's, in CI.
+source=$folder/kplx-zorvane
+mkdir -p "$source"
+find "$source" -mindepth 1 -maxdepth 1 ! -name 'obj-*' -exec rm -rf {} +
+rm -f "$folder"/*.deb "$folder"/*.buildinfo "$folder"/*.changes
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude='./dist/*windows*' -c . |
+    tar -x -C "$source"
+# As many compilers as the build presets allow (CMake's own setting, when it is set).
+(cd "$source" &&
+    DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --build-profiles=nocheck -nc \
+        --jobs-try="${CMAKE_BUILD_PARALLEL_LEVEL:-2}" -us -uc) >"$folder/build.log" 2>&1 || {
+    tail -n 40 "$folder/build.log" >&2
+    fail "dpkg-buildpackage failed (the whole log: $folder/build.log)"
+}
+deb=$folder/kplx-zorvane_${version}_amd64.deb
+[[ -f $deb ]] || fail "no kplx-zorvane_${version}_amd64.deb; built: $(cd "$folder" && echo *.deb)"
 
 # Every file (folders aside) with its mode, in the order dpkg-deb lists them once sorted.
 expected=$(sort <<'LIST'
@@ -70,9 +88,12 @@ owner_of() {
     done
     return 1
 }
-for soname in $(readelf -d "$work/root/usr/lib/games/kplx-zorvane/zorvane" |
-    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
+# Each library is found where the dynamic loader finds it for the game (ldd, in /usr/bin:
+# ldconfig lies in /usr/sbin, which an ordinary user's PATH leaves out).
+game=$work/root/usr/lib/games/kplx-zorvane/zorvane
+resolved=$(ldd "$game") || fail "ldd cannot read $game"
+for soname in $(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    library=$(awk -v name="$soname" '$1 == name && $2 == "=>" && $3 ~ /^\// { print $3 }' <<<"$resolved")
     [[ -n $library ]] || fail "the game needs $soname, which this system does not have"
     owner=$(owner_of "$library") || fail "no package of this system holds $library"
     named=

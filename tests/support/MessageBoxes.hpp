@@ -1,10 +1,10 @@
 #pragma once
 
-// What the game would show in message boxes (Windows; see tellPlayer), for tests: every test
-// binary's main points ZORVANE_MESSAGE_BOX_LOG at a file of its own, so that no box waits for a
-// click under a test, and a test can read what would have been shown.
+// What the game would show in message boxes (Windows; see tellPlayer), for tests: the Windows
+// test builds link support/MessageBoxLog.cpp in place of the game's box, which appends each
+// line to a file of this process, so that no box waits for a click under a test, and a test can
+// read what would have been shown.
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,7 +18,8 @@
 
 namespace gx::test {
 
-/// The file this test process's message boxes go to, in the temporary folder.
+/// The file this process's message boxes go to, in the temporary folder (the Windows end-to-end
+/// test finds a game's there by this name).
 inline std::filesystem::path messageBoxLog() {
 #ifdef _WIN32
     const int process = _getpid();
@@ -27,14 +28,6 @@ inline std::filesystem::path messageBoxLog() {
 #endif
     return std::filesystem::temp_directory_path() /
            ("zorvane-message-boxes-" + std::to_string(process) + ".log");
-}
-
-/// Points the game's message boxes at messageBoxLog() for the rest of the process; called once
-/// by the tests' main.
-inline void keepMessageBoxesInTheLog() {
-#ifdef _WIN32
-    _wputenv_s(L"ZORVANE_MESSAGE_BOX_LOG", messageBoxLog().wstring().c_str());
-#endif
 }
 
 /// The boxes' lines so far (empty where there are no message boxes), and empties the log.

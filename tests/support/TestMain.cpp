@@ -9,7 +9,6 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    gx::test::keepMessageBoxesInTheLog();
     // Held for the whole run, so the virtual display never resets under a test's window.
     const gx::harness::DisplayConnection display;
     // Without a display SFML aborts on the first window or texture, which no test can catch.
