@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game's binary package from debian/ on this machine (scripts/package.sh --here) and
+# Builds the game's binary package from debian/ on this machine (dpkg-buildpackage) and
 # inspects it: its name carries the project's version; every file is in its place with its mode
 # and owned by root; every library the game links comes from a package that Depends names; the
 # desktop entry and the metainfo validate; the launcher unpacked from it finds the packaged
@@ -14,8 +14,13 @@ folder=$2
 version=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-deb=$("$source_dir/scripts/package.sh" --here "$folder" | grep -v dbgsym | tail -n 1) ||
-    fail "scripts/package.sh --here failed"
+# The tree as it is (build folders aside), built on this machine without the suite.
+rm -rf "$folder"
+mkdir -p "$folder/kplx-zorvane"
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git -c . | tar -x -C "$folder/kplx-zorvane"
+(cd "$folder/kplx-zorvane" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary -P nocheck \
+    -us -uc >"$folder/build.log" 2>&1) || fail "dpkg-buildpackage failed: $(tail -n 40 "$folder/build.log")"
+deb=$(ls "$folder"/kplx-zorvane_*.deb)
 [[ $(basename "$deb") == "kplx-zorvane_${version}_amd64.deb" ]] ||
     fail "package is named $(basename "$deb"), expected kplx-zorvane_${version}_amd64.deb"
 
@@ -70,9 +75,11 @@ owner_of() {
     done
     return 1
 }
+# The dynamic loader's own answer (ldd, on every user's PATH, unlike /usr/sbin's ldconfig).
+libraries=$(ldd "$work/root/usr/lib/games/kplx-zorvane/zorvane")
 for soname in $(readelf -d "$work/root/usr/lib/games/kplx-zorvane/zorvane" |
     sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
+    library=$(awk -v name="$soname" '$1 == name && $2 == "=>" { print $3 }' <<<"$libraries")
     [[ -n $library ]] || fail "the game needs $soname, which this system does not have"
     owner=$(owner_of "$library") || fail "no package of this system holds $library"
     named=
