@@ -8,8 +8,9 @@
 # running the suite in dh_auto_test, then runs that release's lintian, piuparts (on trixie and
 # sid the upgrade from the release before's package, once that is built) and autopkgtest.
 # Hand-written here is only what no tool's option does: the first making of the roots' tarballs
-# (mmdebstrap, kept where sbuild looks: ~/.cache/sbuild), each release's version suffix, and
-# the check that a second build gives the same .debs.
+# (mmdebstrap, kept where sbuild looks: ~/.cache/sbuild), each release's version suffix (a
+# changelog entry by dch: sbuild's --append-to-version builds no source package), and the check
+# that a second build gives the same .debs.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -40,6 +41,9 @@ tarball() { # the root tarball of release $1, made once
     echo "$file"
 }
 git -C "$repo" archive --prefix=kplx-zorvane/ HEAD | tar -x -C "$out/source"
+[[ -z $suffix ]] || (cd "$out/source/kplx-zorvane" && dch --newversion="$(dpkg-parsechangelog -S Version)$suffix" \
+    --force-bad-version --distribution="$release" --force-distribution --controlmaint \
+    "Built for Debian $release." 2>/dev/null)
 (cd "$out/source" && dpkg-source --build kplx-zorvane >/dev/null)
 
 root_args=()
@@ -56,21 +60,18 @@ fi
 sbuild() {
     command sbuild --chroot-mode=unshare --dist="$release" --chroot="$(tarball "$release")" \
         --jobs="$(($(nproc) < 4 ? $(nproc) : 4))" --nolog \
-        ${suffix:+--append-to-version="$suffix"} "$@" "$out/source/kplx-zorvane_"*.dsc
+        "$@" "$out/source/kplx-zorvane_"*.dsc
 }
 options=()
 for option in "${piuparts[@]}"; do options+=(--piuparts-opt="$option"); done
 status=0
 (cd "$out" && sbuild --source --profiles=pkg.kplx-zorvane.nodev "${root_args[@]}" \
-    --binNMU-timestamp="$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Timestamp)" \
     --run-lintian --lintian-opts="--pedantic --info --fail-on=error,warning" \
     --run-piuparts "${options[@]}" --run-autopkgtest --autopkgtest-virt-server=unshare \
     --autopkgtest-virt-server-opt="--tarball=$(tarball "$release")") >"$out/build.log" 2>&1 || status=$?
 # The same packages again, without the suite, at another time and in another folder.
 mkdir -p "$out/again"
-(cd "$out/again" && sbuild --profiles=nocheck \
-    --binNMU-timestamp="$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Timestamp)") \
-    >"$out/again/build.log" 2>&1 || status=$?
+(cd "$out/again" && sbuild --profiles=nocheck) >"$out/again/build.log" 2>&1 || status=$?
 for deb in "$out"/*.deb; do
     cmp "$deb" "$out/again/${deb##*/}" || status=1
 done
