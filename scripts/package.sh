@@ -17,7 +17,9 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 release=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
 # The suffixes sort bookworm's package below trixie's, below sid's, so an upgrade takes it along.
 case $release in
-bookworm) suffix=~deb12 previous= ;;
+# Debian 12's lintian does not know three tags that the newer ones report, so it calls their
+# overrides alien.
+bookworm) suffix=~deb12 previous= lintian=--suppress-tags=alien-tag ;;
 trixie) suffix=~deb13 previous=bookworm ;;
 sid) suffix= previous=trixie ;;
 *) echo "usage: $0 [bookworm|trixie|sid]" >&2 && exit 2 ;;
@@ -46,8 +48,9 @@ git -C "$repo" archive --prefix=kplx-zorvane/ HEAD | tar -x -C "$out/source"
     "Built for Debian $release." 2>/dev/null)
 (cd "$out/source" && dpkg-source --build kplx-zorvane >/dev/null)
 
-root_args=()
-[[ $(id -u) -ne 0 ]] || root_args=(--piuparts-root-arg= --autopkgtest-root-arg=)
+# sbuild runs them with an empty environment; sudo (piuparts needs root) would set a PATH.
+root_args=(--autopkgtest-root-args="env PATH=$PATH")
+[[ $(id -u) -ne 0 ]] || root_args+=(--piuparts-root-args="env PATH=$PATH")
 piuparts=(-b "$(tarball "$release")" -d "$release" --ignore=/var/cache/debconf/tmp.ci/)
 old=$(ls "$repo/build-debian/$previous"/kplx-zorvane_*_"$arch".deb 2>/dev/null || true)
 if [[ -n $old ]]; then # piuparts installs it on the release before and upgrades the system
@@ -66,9 +69,9 @@ options=()
 for option in "${piuparts[@]}"; do options+=(--piuparts-opt="$option"); done
 status=0
 (cd "$out" && sbuild --source --profiles=pkg.kplx-zorvane.nodev "${root_args[@]}" \
-    --run-lintian --lintian-opts="--pedantic --info --fail-on=error,warning" \
-    --run-piuparts "${options[@]}" --run-autopkgtest --autopkgtest-virt-server=unshare \
-    --autopkgtest-virt-server-opt="--tarball=$(tarball "$release")") >"$out/build.log" 2>&1 || status=$?
+    --run-lintian --lintian-opts="--pedantic --info --fail-on=error,warning ${lintian:-}" \
+    --run-piuparts "${options[@]}" --run-autopkgtest \
+    --autopkgtest-opts="-- unshare --tarball=$(tarball "$release")") >"$out/build.log" 2>&1 || status=$?
 # The same packages again, without the suite, at another time and in another folder.
 mkdir -p "$out/again"
 (cd "$out/again" && sbuild --profiles=nocheck) >"$out/again/build.log" 2>&1 || status=$?

@@ -14,11 +14,25 @@ folder=$2
 version=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-# The tree as it is (build folders aside), built on this machine without the suite.
+# The tree as it is (build folders aside), built on this machine without the suite. A developer
+# builds it as an ordinary user: root runs the whole check as nobody, with an ordinary user's
+# PATH, on a copy of the tree that nobody may read.
 rm -rf "$folder"
 mkdir -p "$folder/kplx-zorvane"
 tar -C "$source_dir" --exclude='./build*' --exclude=./.git -c . | tar -x -C "$folder/kplx-zorvane"
-(cd "$folder/kplx-zorvane" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary -P nocheck \
+if [[ $(id -u) -eq 0 ]]; then
+    user_work=$(mktemp -d)
+    mv "$folder/kplx-zorvane" "$user_work/source"
+    chown -R nobody:nogroup "$user_work"
+    status=0
+    setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
+        bash "$user_work/source/tests/install/package_test.sh" "$user_work/source" \
+        "$user_work/package" "$version" || status=$?
+    rm -rf "$user_work"
+    exit "$status"
+fi
+echo "building as $(id -un), PATH=$PATH"
+(cd "$folder/kplx-zorvane" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --build-profiles=nocheck \
     -us -uc >"$folder/build.log" 2>&1) || fail "dpkg-buildpackage failed: $(tail -n 40 "$folder/build.log")"
 deb=$(ls "$folder"/kplx-zorvane_*.deb)
 [[ $(basename "$deb") == "kplx-zorvane_${version}_amd64.deb" ]] ||
@@ -105,5 +119,6 @@ message=$(cd / && env -u DISPLAY "$work/root/usr/games/kplx-zorvane" 2>&1) || st
 ((status == 1)) && [[ $message == "KPLX Zorvane cannot show its window: "*"DISPLAY is not set" ]] ||
     fail "the unpacked launcher without a display: status $status, \"$message\""
 
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+# Overrides that only newer lintian's tags need are alien to Debian 12's.
+lintian --fail-on error --suppress-tags alien-tag "$deb" || fail "lintian reports errors"
 echo "$(basename "$deb"): files, modes, dependencies, desktop entry, metainfo, launcher and lintian"
