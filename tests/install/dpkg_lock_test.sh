@@ -43,7 +43,10 @@ time.sleep(float(sys.argv[2]))
 pathlib.Path(sys.argv[1], "released").touch()  # written before the locks go, with the process
 PY
     holder=$!
-    while [[ ! -e $work/dpkg/held ]]; do sleep 0.1; done
+    while [[ ! -e $work/dpkg/held ]]; do
+        kill -0 "$holder" 2>/dev/null || fail "the lock holder did not start"
+        sleep 0.1
+    done
 }
 
 # The fixture holds the lock for real: apt told not to wait fails at once.
