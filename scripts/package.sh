@@ -21,7 +21,8 @@ case $release in
 # overrides alien.
 bookworm) suffix=~deb12 previous= lintian=--suppress-tags=alien-tag ;;
 trixie) suffix=~deb13 previous=bookworm ;;
-sid) suffix= previous=trixie ;;
+# The mirror's Release file for unstable may be past its Valid-Until date.
+sid) suffix= previous=trixie valid=--no-check-valid-until ;;
 *) echo "usage: $0 [bookworm|trixie|sid]" >&2 && exit 2 ;;
 esac
 "$repo/scripts/setup.sh" package
@@ -51,12 +52,14 @@ git -C "$repo" archive --prefix=kplx-zorvane/ HEAD | tar -x -C "$out/source"
 # sbuild runs them with an empty environment; sudo (piuparts needs root) would set a PATH.
 root_args=(--autopkgtest-root-args="env PATH=$PATH")
 [[ $(id -u) -ne 0 ]] || root_args+=(--piuparts-root-args="env PATH=$PATH")
-piuparts=(-b "$(tarball "$release")" -d "$release" --ignore=/var/cache/debconf/tmp.ci/)
+# Debian 13's debconf leaves /var/cache/debconf/tmp.ci/ behind, which Debian 12's piuparts
+# does not know to ignore.
+piuparts=(-b "$(tarball "$release")" -d "$release" --ignore=/var/cache/debconf/tmp.ci/ ${valid:-})
 old=$(ls "$repo/build-debian/$previous"/kplx-zorvane_*_"$arch".deb 2>/dev/null || true)
 if [[ -n $old ]]; then # piuparts installs it on the release before and upgrades the system
     mkdir -p "$out/old" && cp "$old" "$out/old/" && (cd "$out/old" && dpkg-scanpackages . >Packages)
     piuparts=(-b "$(tarball "$previous")" -d "$previous" -d "$release" --bindmount="$out/old"
-        --extra-repo="deb [trusted=yes] file://$out/old ./" --ignore=/var/cache/debconf/tmp.ci/)
+        --extra-repo="deb [trusted=yes] file://$out/old ./" --ignore=/var/cache/debconf/tmp.ci/ ${valid:-})
 elif [[ -n $previous ]]; then
     echo "No $previous package in build-debian/$previous/: piuparts installs and purges only." >&2
 fi
@@ -71,7 +74,7 @@ status=0
 (cd "$out" && sbuild --source --profiles=pkg.kplx-zorvane.nodev "${root_args[@]}" \
     --run-lintian --lintian-opts="--pedantic --info --fail-on=error,warning ${lintian:-}" \
     --run-piuparts "${options[@]}" --run-autopkgtest \
-    --autopkgtest-opts="-- unshare --tarball=$(tarball "$release")") >"$out/build.log" 2>&1 || status=$?
+    --autopkgtest-opts="--apt-upgrade -- unshare --tarball=$(tarball "$release")") >"$out/build.log" 2>&1 || status=$?
 # The same packages again, without the suite, at another time and in another folder.
 mkdir -p "$out/again"
 (cd "$out/again" && sbuild --profiles=nocheck) >"$out/again/build.log" 2>&1 || status=$?
