@@ -18,7 +18,7 @@ fi
 
 work=$(mktemp -d)
 holder=
-trap '[[ -z $holder ]] || kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$holder" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/dpkg/updates" "$work/lists/partial" "$work/cache/archives/partial" "$work/parts"
 cp /var/lib/dpkg/status "$work/dpkg/status"
 cat >"$work/apt.conf" <<EOF
@@ -62,5 +62,4 @@ start=$SECONDS
 waited=$((SECONDS - start))
 [[ -e $work/dpkg/released ]] ||
     fail "the install step ended while the lock was still held, after ${waited} s"
-fi
 echo "the install step waited ${waited} s for the held dpkg lock, then succeeded"
