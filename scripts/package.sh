@@ -46,7 +46,7 @@ tarball() { # the root tarball of release $1, made once
 git -C "$repo" archive --prefix=kplx-zorvane/ HEAD | tar -x -C "$out/source"
 [[ -z $suffix ]] || (cd "$out/source/kplx-zorvane" && dch --newversion="$(dpkg-parsechangelog -S Version)$suffix" \
     --force-bad-version --distribution="$release" --force-distribution --controlmaint \
-    "Built for Debian $release." 2>/dev/null)
+    "Built for Debian $release." >/dev/null 2>&1)
 (cd "$out/source" && dpkg-source --build kplx-zorvane >/dev/null)
 
 # sbuild runs them with an empty environment; sudo (piuparts needs root) would set a PATH.
