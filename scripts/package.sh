@@ -17,10 +17,10 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 release=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
 # The suffixes sort bookworm's package below trixie's, below sid's, so an upgrade takes it along.
 case $release in
-# Debian 12's lintian does not know three tags that the newer ones report, so it calls their
+# Debian 12's and 13's lintian do not know tags that unstable's reports, so they call those
 # overrides alien.
 bookworm) suffix=~deb12 previous= lintian=--suppress-tags=alien-tag ;;
-trixie) suffix=~deb13 previous=bookworm ;;
+trixie) suffix=~deb13 previous=bookworm lintian=--suppress-tags=alien-tag ;;
 # The mirror's Release file for unstable may be past its Valid-Until date.
 sid) suffix= previous=trixie valid=--no-check-valid-until ;;
 *) echo "usage: $0 [bookworm|trixie|sid]" >&2 && exit 2 ;;
