@@ -64,7 +64,8 @@ elif [[ -n $previous ]]; then
     echo "No $previous package in build-debian/$previous/: piuparts installs and purges only." >&2
 fi
 sbuild() {
-    command sbuild --chroot-mode=unshare --dist="$release" --chroot="$(tarball "$release")" \
+    # The changelog's distribution for sid is "unstable", and the .changes must say the same.
+    command sbuild --chroot-mode=unshare --dist="${release/sid/unstable}" --chroot="$(tarball "$release")" \
         --jobs="$(($(nproc) < 4 ? $(nproc) : 4))" --nolog \
         "$@" "$out/source/kplx-zorvane_"*.dsc
 }
