@@ -25,7 +25,7 @@ scripts/on-display ctest --preset plain || status=$?
 # The same suite built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # (the asan preset). It lives in build-asan/, beside build/, so its tests find ../Assets too;
 # CTest hands every test the sanitizer options and the graphics-driver suppressions.
-# ZORVANE_SKIP_SANITIZER=1 leaves this pass out (scripts/test-debian.sh passes it on).
+# ZORVANE_SKIP_SANITIZER=1 leaves this pass out.
 if [[ -n ${ZORVANE_SKIP_SANITIZER:-} ]]; then
     echo "The sanitizer pass is left out (ZORVANE_SKIP_SANITIZER)."
     exit "$status"

@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
-# Installs those of the given Debian packages that are missing, through sudo when not root.
-# Quick, and silent, when all are there. Used by every script that needs packages.
+# Installs what debian/control's Build-Depends name for the given build profiles, with apt-get
+# build-dep; quick and silent when all is there. apt waits for a dpkg lock that another apt
+# holds (unattended upgrades just after boot, say). Hand-written for what apt-get has no option
+# for: going through sudo only when not root, and only when something is missing.
 #
-#   scripts/install-packages.sh PACKAGE...
+#   scripts/install-packages.sh [PROFILE,...]   e.g. nocheck: the game's part alone
 set -euo pipefail
 
-missing=()
-for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-        missing+=("$package")
-    fi
-done
-((${#missing[@]} > 0)) || exit 0
-
-echo "Installing: ${missing[*]}"
-as_root=()
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+profiles=(${1:+-P "$1"})
+apt=(apt-get -q -o DPkg::Lock::Timeout=600)
+as_root=(env DEBIAN_FRONTEND=noninteractive)
 if [[ $(id -u) -ne 0 ]]; then
-    as_root=(sudo)
+    command -v dpkg-checkbuilddeps >/dev/null &&
+        dpkg-checkbuilddeps "${profiles[@]}" "$repo/debian/control" 2>/dev/null && exit 0
+    as_root=(sudo "${as_root[@]}")
 fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}"
+# As root apt itself finds what is missing; the package lists are fetched when it needs them.
+build_dep=("${as_root[@]}" "${apt[@]}" build-dep -y --no-install-recommends "${profiles[@]}" "$repo")
+"${build_dep[@]}" || { "${as_root[@]}" "${apt[@]}" update && "${build_dep[@]}"; }

@@ -1,122 +1,89 @@
 #!/usr/bin/env bash
-# Builds the Debian source package and binary packages (the game and its -dbgsym) from debian/,
-# with dpkg-buildpackage in a fresh root of the release, as a build daemon would:
+# Builds and checks one Debian release's packages with sbuild, and prints the .changes' path:
 #
-#   scripts/package.sh [RELEASE [FOLDER]]   RELEASE: bookworm (default: this machine's release),
-#                                           trixie or sid; writes the .dsc, .tar.xz, .debs,
-#                                           .buildinfo and .changes into FOLDER (default
-#                                           build-debian/RELEASE/) and prints the .changes' path
-#   scripts/package.sh --here FOLDER        the binary packages of the tree as it is, built on
-#                                           this machine itself without the test suite (needs the
-#                                           build dependencies installed; the package test uses it)
+#   scripts/package.sh [RELEASE]   bookworm, trixie or sid (default: this machine's release);
+#                                  writes build-debian/RELEASE/
 #
-# In a root, the committed tree is built (git archive of HEAD). Each release's version carries its suffix,
-# added as a changelog entry of its own at build time: 1.0.0~deb12 (bookworm) sorts before
-# 1.0.0~deb13 (trixie), which sorts before 1.0.0 (sid), so a system's upgrade takes the package
-# along. The suite runs in dh_auto_test unless ZORVANE_NOCHECK=1 (the nocheck build profile).
-# ZORVANE_MAINTAINER="Name <address>" names the maintainer in the built source instead of
-# debian/control's. Needs root for the root (run through sudo otherwise); ZORVANE_BUILD_PATH
-# picks the folder inside the root (the reproducibility check builds in two).
+# sbuild (unshare mode) builds the source and binary packages in a clean root of the release,
+# running the suite in dh_auto_test, then runs that release's lintian, piuparts (on trixie and
+# sid the upgrade from the release before's package, once that is built) and autopkgtest.
+# Hand-written here is only what no tool's option does: the first making of the roots' tarballs
+# (mmdebstrap, kept where sbuild looks: ~/.cache/sbuild), each release's version suffix (a
+# changelog entry by dch: sbuild's --append-to-version builds no source package), and the check
+# that a second build gives the same .debs.
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/debian-roots.sh"
-
-# The per-release entry, dated one second after the newest release: the build's time stamps
-# (SOURCE_DATE_EPOCH, from the changelog) stay fixed, and the entry is still the newest.
-add_release_entry() {
-    local src=$1 release=$2 suffix version date maintainer
-    suffix=$(release_suffix "$release")
-    if [[ -n ${ZORVANE_MAINTAINER:-} ]]; then
-        sed -i "s/^Maintainer: .*/Maintainer: $ZORVANE_MAINTAINER/" "$src/debian/control"
-        sed -i "s/^ -- .*>  / -- $ZORVANE_MAINTAINER  /" "$src/debian/changelog"
-    fi
-    add_release_overrides "$src" "$release"
-    [[ -n $suffix ]] || return 0
-    version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$src/debian/changelog")
-    date=$(sed -n '0,/^ -- /s/^ -- .*>  //p' "$src/debian/changelog")
-    date=$(LC_ALL=C date -u -R -d "@$(($(date -d "$date" +%s) + 1))")
-    maintainer=$(sed -n 's/^Maintainer: //p' "$src/debian/control")
-    {
-        printf 'kplx-zorvane (%s%s) %s; urgency=medium\n\n' "$version" "$suffix" "$release"
-        printf '  * Built for Debian %s "%s".\n\n' "$(release_number "$release")" "$release"
-        printf ' -- %s  %s\n\n' "$maintainer" "$date"
-        cat "$src/debian/changelog"
-    } >"$src/debian/changelog.new"
-    mv "$src/debian/changelog.new" "$src/debian/changelog"
-}
-
-# dist/lintian-overrides/RELEASE's lines, each with the comment above it, into the source's and
-# the binary package's overrides.
-add_release_overrides() {
-    local src=$1 file=$repo/dist/lintian-overrides/$2
-    [[ -f $file ]] || return 0
-    mkdir -p "$src/debian/source"
-    awk -v source="$src/debian/source/lintian-overrides" \
-        -v binary="$src/debian/kplx-zorvane.lintian-overrides" '
-        /^#/ { comment = comment $0 "\n"; next }
-        /^kplx-zorvane source:/ { printf "%s%s\n", comment, $0 >> source; comment = ""; next }
-        /^kplx-zorvane:/ { printf "%s%s\n", comment, $0 >> binary; comment = ""; next }
-    ' "$file"
-}
-
-if [[ ${1:-} == --here ]]; then
-    folder=${2:?usage: $0 --here FOLDER}
-    rm -rf "$folder"
-    mkdir -p "$folder"
-    folder=$(cd "$folder" && pwd)
-    copy_source "$folder/kplx-zorvane" worktree
-    cd "$folder/kplx-zorvane"
-    DEB_BUILD_OPTIONS="nocheck parallel=$(build_jobs)" \
-        dpkg-buildpackage --build=binary --build-profiles=nocheck -us -uc >"$folder/build.log" 2>&1 || {
-        tail -n 40 "$folder/build.log" >&2
-        exit 1
-    }
-    ls "$folder"/kplx-zorvane_*.deb
-    exit 0
-fi
-
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 release=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
-release_number "$release" >/dev/null
-become_root "$@"
-folder=${2:-$debian_dir/$release}
-mkdir -p "$folder"
-folder=$(cd "$folder" && pwd)
-build_path=${ZORVANE_BUILD_PATH:-/build/kplx-zorvane}
+# The suffixes sort bookworm's package below trixie's, below sid's, so an upgrade takes it along.
+case $release in
+# Debian 12's and 13's lintian do not know tags that unstable's reports, so they call those
+# overrides alien.
+bookworm) suffix=~deb12 previous= lintian=--suppress-tags=alien-tag ;;
+trixie) suffix=~deb13 previous=bookworm lintian=--suppress-tags=alien-tag ;;
+# The mirror's Release file for unstable may be past its Valid-Until date.
+sid) suffix= previous=trixie valid=--no-check-valid-until ;;
+*) echo "usage: $0 [bookworm|trixie|sid]" >&2 && exit 2 ;;
+esac
+"$repo/scripts/setup.sh" package
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+grep -q "^$(id -un):" /etc/subuid /etc/subgid 2>/dev/null ||
+    "${as_root[@]}" usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$(id -un)"
 
-options="parallel=$(build_jobs)"
-profiles=()
-apt_profiles=()
-if [[ -n ${ZORVANE_NOCHECK:-} ]]; then
-    options="nocheck $options"
-    profiles=(--build-profiles=nocheck)
-    apt_profiles=(-P nocheck)
+arch=$(dpkg --print-architecture)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/sbuild
+out=$repo/build-debian/$release
+rm -rf "$out" "$cache"/*.part.tar.gz # a failed run's leftovers
+mkdir -p "$out/source" "$cache"
+tarball() { # the root tarball of release $1, made once
+    local file=$cache/$1-$arch.tar.gz
+    [[ $1 != sid ]] || set -- "$1" --aptopt='Acquire::Check-Valid-Until "false"' # an old mirror
+    [[ -s $file ]] || { mmdebstrap --quiet --mode=unshare --variant=buildd "$@" "${file%.tar.gz}.part.tar.gz" &&
+        mv "${file%.tar.gz}.part.tar.gz" "$file"; } >&2
+    echo "$file"
+}
+git -C "$repo" archive --prefix=kplx-zorvane/ HEAD | tar -x -C "$out/source"
+[[ -z $suffix ]] || (cd "$out/source/kplx-zorvane" && dch --newversion="$(dpkg-parsechangelog -S Version)$suffix" \
+    --force-bad-version --distribution="$release" --force-distribution --controlmaint \
+    "Built for Debian $release." >/dev/null 2>&1)
+(cd "$out/source" && dpkg-source --build kplx-zorvane >/dev/null)
+
+# sbuild runs them with an empty environment; sudo (piuparts needs root) would set a PATH.
+root_args=(--autopkgtest-root-args="env PATH=$PATH")
+[[ $(id -u) -ne 0 ]] || root_args+=(--piuparts-root-args="env PATH=$PATH")
+# Debian 13's debconf leaves /var/cache/debconf/tmp.ci/ behind, which Debian 12's piuparts
+# does not know to ignore.
+piuparts=(-b "$(tarball "$release")" -d "$release" --ignore=/var/cache/debconf/tmp.ci/ ${valid:-})
+old=$(ls "$repo/build-debian/$previous"/kplx-zorvane_*_"$arch".deb 2>/dev/null || true)
+if [[ -n $old ]]; then # piuparts installs it on the release before and upgrades the system
+    mkdir -p "$out/old" && cp "$old" "$out/old/" && (cd "$out/old" && dpkg-scanpackages . >Packages)
+    piuparts=(-b "$(tarball "$previous")" -d "$previous" -d "$release" --bindmount="$out/old"
+        --extra-repo="deb [trusted=yes] file://$out/old ./" --ignore=/var/cache/debconf/tmp.ci/ ${valid:-})
+elif [[ -n $previous ]]; then
+    echo "No $previous package in build-debian/$previous/: piuparts installs and purges only." >&2
 fi
-
-step "package $release: fresh root"
-new_root "$release"
-root=$root_dir
-src=$root$build_path/kplx-zorvane
-copy_source "$src"
-add_release_entry "$src" "$release"
-
-step "package $release: build dependencies"
-apt_in_root "$root" update
-apt_in_root "$root" install -y --no-install-recommends build-essential dpkg-dev
-apt_in_root "$root" build-dep -y --no-install-recommends "${apt_profiles[@]}" "$build_path/kplx-zorvane"
-in_root "$root" useradd --uid 4243 --user-group --no-create-home builder
-chown -R 4243:4243 "$root$build_path"
-
-step "package $release: dpkg-buildpackage"
-log=$folder/build.log
-if ! chroot --userspec=4243:4243 "$root" env -i HOME="$build_path" PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 DEB_BUILD_OPTIONS="$options" \
-    sh -c "cd '$build_path/kplx-zorvane' && dpkg-buildpackage -us -uc ${profiles[*]}" >"$log" 2>&1; then
-    tail -n 60 "$log" >&2
-    echo "dpkg-buildpackage failed; the whole log: $log" >&2
-    exit 1
-fi
-
-rm -f "$folder"/kplx-zorvane*_*.{dsc,tar.xz,deb,buildinfo,changes}
-cp "$root$build_path"/kplx-zorvane*_*.{dsc,tar.xz,deb,buildinfo,changes} "$folder"/
-step
-ls "$folder"/kplx-zorvane_*.changes
+sbuild() {
+    # The changelog's distribution for sid is "unstable", and the .changes must say the same.
+    command sbuild --chroot-mode=unshare --dist="${release/sid/unstable}" --chroot="$(tarball "$release")" \
+        --jobs="$(($(nproc) < 4 ? $(nproc) : 4))" --nolog \
+        "$@" "$out/source/kplx-zorvane_"*.dsc
+}
+options=()
+for option in "${piuparts[@]}"; do options+=(--piuparts-opt="$option"); done
+status=0
+(cd "$out" && sbuild --source --profiles=pkg.kplx-zorvane.nodev "${root_args[@]}" \
+    --run-lintian --lintian-opts="--pedantic --info --fail-on=error,warning ${lintian:-}" \
+    --run-piuparts "${options[@]}" --run-autopkgtest \
+    --autopkgtest-opts="--apt-upgrade -- unshare --tarball=$(tarball "$release")") >"$out/build.log" 2>&1 || status=$?
+# The same packages again, without the suite, at another time and in another folder.
+mkdir -p "$out/again"
+(cd "$out/again" && sbuild --profiles=nocheck) >"$out/again/build.log" 2>&1 || status=$?
+for deb in "$out"/*.deb; do
+    cmp "$deb" "$out/again/${deb##*/}" || status=1
+done
+grep -E '^(Status|Lintian|Piuparts|Autopkgtest): ' "$out/build.log" >&2 || status=1
+grep -Eq '^(Lintian|Piuparts|Autopkgtest): (fail|error|warn)' "$out/build.log" && status=1
+echo "sbuild's cache, $cache: $(du -sh "$cache" | cut -f1); the logs: $out/build.log and $out/again/build.log" >&2
+((status == 0)) || { tail -n 40 "$out/build.log" >&2; exit 1; }
+ls "$out"/kplx-zorvane_*_"$arch".changes

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Brings a fresh Debian 12 machine to a built game: installs the missing packages, configures
-# build/ once and builds it. Quick when everything is already there.
+# Brings a fresh Debian machine to a built game: installs what debian/control names for the
+# mode (scripts/install-packages.sh), configures build/ once through the presets and builds it.
+# Quick when everything is already there. Hand-written because it only picks, for each mode, the
+# build profiles of debian/control and the CMake preset.
 #
-#   scripts/setup.sh game   what building and running the game needs; builds the game only
-#   scripts/setup.sh all    the whole toolchain of the tests, tools, benchmarks and packaging;
-#                           builds everything
-#   scripts/setup.sh package   what `scripts/package.sh --here` needs; builds nothing
+#   scripts/setup.sh game      the game's part (profile nocheck); builds the game only
+#   scripts/setup.sh all       what the developer's suite needs; builds everything
+#   scripts/setup.sh package   the tools that build and check the packages; builds nothing
 #
 # Both share build/: the game's objects do not depend on which of the tests, tools and
 # benchmarks are switched on, so going from one to the other rebuilds nothing of the game.
@@ -14,26 +15,12 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 mode=${1:-all}
-game_packages=(cmake g++ make libsfml-dev libbox2d-dev libx11-dev)
 case $mode in
-game) packages=("${game_packages[@]}") ;;
-package) packages=("${game_packages[@]}" build-essential dpkg-dev debhelper) ;;
-all)
-    packages=(
-        "${game_packages[@]}" pkg-config clang-format
-        libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
-        xvfb xauth x11-utils valgrind python3
-        # Building and checking the Debian package.
-        build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
-    )
-    ;;
-*)
-    echo "usage: $0 game|all|package" >&2
-    exit 2
-    ;;
+game) scripts/install-packages.sh nocheck ;;
+all) scripts/install-packages.sh ;;
+package) scripts/install-packages.sh nocheck,pkg.kplx-zorvane.nodev,pkg.kplx-zorvane.sbuild ;;
+*) echo "usage: $0 game|all|package" >&2 && exit 2 ;;
 esac
-
-scripts/install-packages.sh "${packages[@]}"
 
 source scripts/lib/presets.sh
 

@@ -5,7 +5,7 @@
 # library the game links comes from a package that Depends names; the desktop entry and the
 # metainfo validate; the launcher unpacked from it finds the packaged textures and game (without
 # a display the game's own line ends it, not the launcher's line on missing textures); lintian
-# reports no errors. Runs as an ordinary user: nothing here needs root or /usr/sbin.
+# reports no errors. It runs as an ordinary user: nothing here needs root or /usr/sbin.
 #
 # Usage: package_test.sh SOURCE_DIR FOLDER VERSION   (FOLDER: the package test's own)
 set -euo pipefail
@@ -14,6 +14,31 @@ source_dir=$1
 folder=$2
 version=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+# A developer builds the package as an ordinary user, so run as root the whole check runs again
+# as nobody, with an ordinary user's PATH, on nobody's copy of the tree. That copy and its build
+# stay in FOLDER, so that a second run is quick, where nobody can reach FOLDER; elsewhere (a tree
+# under /root, say) they go into a temporary folder.
+if [[ $(id -u) -eq 0 ]]; then
+    as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
+    mkdir -p "$folder"
+    if "${as_nobody[@]}" test -x "$folder"; then
+        user_work=$folder/as-nobody keep=1
+    else
+        user_work=$(mktemp -d) keep=
+    fi
+    rm -rf "$user_work/source"
+    mkdir -p "$user_work/source"
+    tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude='./dist/*windows*' -c . |
+        tar -x -C "$user_work/source"
+    chown -R nobody:nogroup "$user_work"
+    status=0
+    "${as_nobody[@]}" bash "$user_work/source/tests/install/package_test.sh" \
+        "$user_work/source" "$user_work/package" "$version" || status=$?
+    [[ -n $keep ]] || rm -rf "$user_work"
+    exit "$status"
+fi
+echo "building as $(id -un), PATH=$PATH"
 
 # The tree as it is, uncommitted changes included, without its build folders, git's data and
 # the Windows build's output, copied anew each time; the package is built beside it, as
@@ -119,5 +144,6 @@ message=$(cd / && env -u DISPLAY "$work/root/usr/games/kplx-zorvane" 2>&1) || st
 ((status == 1)) && [[ $message == "KPLX Zorvane cannot show its window: "*"DISPLAY is not set" ]] ||
     fail "the unpacked launcher without a display: status $status, \"$message\""
 
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+# Overrides that only newer lintian's tags need are alien to Debian 12's.
+lintian --fail-on error --suppress-tags alien-tag "$deb" || fail "lintian reports errors"
 echo "$(basename "$deb"): files, modes, dependencies, desktop entry, metainfo, launcher and lintian"
