@@ -23,7 +23,7 @@ void FrameDriver::setTextureFolder(std::string folder) {
 
 FrameDriver::FrameDriver(bool bindDefaults, bool visible, Antialiasing antialiasing) {
     if (!display)
-        throw std::runtime_error("No X display: run under xvfb-run -a (see ./test.sh).");
+        throw std::runtime_error("No X display: run under scripts/on-display (see ./test.sh).");
     auto window = createGameWindow(antialiasing == Antialiasing::AsPlayer ? PlayerAntialiasing : 0);
     window->setVisible(visible);
     gamePtr = std::make_unique<Game>(std::move(window));
