@@ -8,12 +8,11 @@
 # windows workflow preset configures, builds and packs the game (CPack's ZIP and NSIS
 # generators). They are two CMake projects, since the game's configure needs the libraries
 # installed: this script runs the one after the other, after installing the packages
-# (scripts/windows-packages.txt). A second run only rebuilds what changed.
+# (debian/control's pkg.kplx-zorvane.windows profile). A second run only rebuilds what changed.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-read -ra packages <<<"$(sed 's/#.*//' scripts/windows-packages.txt | tr '\n' ' ')"
-scripts/install-packages.sh "${packages[@]}"
+scripts/install-packages.sh nocheck,pkg.kplx-zorvane.windows
 
 (cd cmake/deps && cmake --workflow --preset windows)
 cmake --workflow --preset windows

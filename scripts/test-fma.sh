@@ -22,10 +22,9 @@ fi
 
 out=$root/build-fma
 prefix=$out/deps/prefix
-# The game's own packages (debian/control) that the tools and tests need; dpkg-dev unpacks the
-# source package.
-scripts/install-packages.sh cmake g++ make dpkg-dev binutils libsfml-dev libx11-dev libgl-dev \
-    libgtest-dev xvfb xauth x11-utils
+# The game's and the suite's packages (debian/control); build-essential's dpkg-dev unpacks the
+# source package, its binutils count the fused instructions.
+scripts/install-packages.sh pkg.kplx-zorvane.nodev
 
 # ---- Box2D with FMA ---------------------------------------------------------------------------
 (cd cmake/deps && cmake --workflow --preset fma)

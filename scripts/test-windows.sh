@@ -26,10 +26,8 @@ if [[ ${1:-} != --on-display ]]; then
         echo "No Windows build in build-windows/: run scripts/build-windows.sh first." >&2
         exit 1
     fi
-    read -ra packages <<<"$(sed 's/#.*//' scripts/windows-packages.txt | tr '\n' ' ')"
-    # The game's own packages that the probe's Linux build needs, and the display.
-    scripts/install-packages.sh "${packages[@]}" libx11-dev libsfml-dev libbox2d-dev \
-        libgtest-dev libgmock-dev xvfb xauth x11-utils
+    # wine, and what the probe's Linux build and the display need: the suite's part.
+    scripts/install-packages.sh pkg.kplx-zorvane.nodev,pkg.kplx-zorvane.windows
     cmake --preset xprobe -B "${ZORVANE_XPROBE%/*}" >/dev/null
     cmake --build "${ZORVANE_XPROBE%/*}" --target zorvane-xprobe
     exec scripts/on-display "$0" --on-display

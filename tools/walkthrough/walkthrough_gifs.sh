@@ -10,7 +10,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-"$root/scripts/install-packages.sh" imagemagick gifsicle xvfb xauth
+"$root/scripts/install-packages.sh" pkg.kplx-zorvane.nodev,pkg.kplx-zorvane.docs
 
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
