@@ -22,10 +22,13 @@ for entry in "$root"/* "$root"/.ci; do
     [[ -d $entry && $name != build* ]] && top+=("$name")
 done
 
-generated=()
-if [[ -f $root/.gitignore ]]; then
-    mapfile -t generated < <(grep '^/' "$root/.gitignore")
+# An exported source (a Debian source package leaves .gitignore out) cannot tell the build
+# outputs the documents name from missing files: skipped there (77), checked in the repository.
+if [[ ! -f $root/.gitignore ]]; then
+    echo "skipped: no .gitignore in $root, so what a build writes cannot be told from what is missing"
+    exit 77
 fi
+mapfile -t generated < <(grep '^/' "$root/.gitignore")
 
 # Prints "KIND WORD" for each word of a document that may be a path: "code" for the words in
 # code spans and fenced code, "link" for link targets; each without the punctuation of the prose
