@@ -22,7 +22,7 @@ TEST(Smoke, LevelOneRunsItsFirstFrames) {
     driver.frame();
     const auto start = gx::harness::readBall(game);
     ASSERT_TRUE(start.has_value()) << "no ball after the first frame";
-    driver.pressKey(sf::Keyboard::D);
+    driver.pressKey(sf::Keyboard::Key::D);
     for (int frame = 2; frame <= 20; ++frame) {
         driver.frame();
         SCOPED_TRACE("frame " + std::to_string(frame));
