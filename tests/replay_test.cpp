@@ -344,7 +344,10 @@ TEST(ProveTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
         EXPECT_NE(search.output.find("zorvane-search: cannot write " + nowhere + name + "\n"),
                   std::string::npos)
             << search.output;
-    EXPECT_NE(search.output.find("level 1 completed"), std::string::npos) << search.output;
+    // The search's default seed and budget complete level 1 on the physics the replays were
+    // recorded on; on another build of it (FMA) they need not, and the files are still said.
+    if (proof::ReplaysPlayExactly)
+        EXPECT_NE(search.output.find("level 1 completed"), std::string::npos) << search.output;
 #ifdef ZORVANE_WALKTHROUGH
     // The pictures' folders: the first one the tool cannot make ends the run.
     for (const std::string job : {"maps", "frames"}) {
