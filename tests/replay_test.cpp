@@ -339,15 +339,19 @@ TEST(ProveTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
     // The route search's replay and map: a search of minutes would be lost behind status 0.
     const ToolRun search = runTool(ZORVANE_SEARCH " --level 1 --jobs 2 --record " + nowhere +
                                    "level1.txt --map " + nowhere + "map.png 2>&1");
-    EXPECT_EQ(search.status, 3) << search.output;
+    // On the physics the replays were recorded on, the search's default seed and budget
+    // complete level 1, so only the files fail the run (3); on another build of the physics
+    // (FMA) it need not complete (1). Either way the files are said and the run fails.
+    if (proof::ReplaysPlayExactly) {
+        EXPECT_EQ(search.status, 3) << search.output;
+        EXPECT_NE(search.output.find("level 1 completed"), std::string::npos) << search.output;
+    } else {
+        EXPECT_NE(search.status, 0) << search.output;
+    }
     for (const char* name : {"level1.txt", "map.png"})
         EXPECT_NE(search.output.find("zorvane-search: cannot write " + nowhere + name + "\n"),
                   std::string::npos)
             << search.output;
-    // The search's default seed and budget complete level 1 on the physics the replays were
-    // recorded on; on another build of it (FMA) they need not, and the files are still said.
-    if (proof::ReplaysPlayExactly)
-        EXPECT_NE(search.output.find("level 1 completed"), std::string::npos) << search.output;
 #ifdef ZORVANE_WALKTHROUGH
     // The pictures' folders: the first one the tool cannot make ends the run.
     for (const std::string job : {"maps", "frames"}) {
