@@ -13,6 +13,7 @@
 
 #include "harness/FrameDriver.hpp"
 #include "harness/proof/Person.hpp"
+#include "support/ExactPlay.hpp"
 #include "support/TestsFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,8 @@ std::map<std::pair<int, int>, int> statedRates() {
 }
 
 TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
+    // The legs before the one measured are played frame for frame.
+    ZORVANE_SKIP_UNLESS_EXACT_PLAY();
     const auto stated = statedRates();
     // The runs are shared out between two workers, as many as the smallest machine the suite
     // runs on has cores; which worker plays a run changes nothing in it. Forked before this

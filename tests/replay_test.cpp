@@ -1,8 +1,9 @@
 // Proof of play: the committed replays (tests/replays) complete both levels in the real game at
 // the fixed step, through nothing but key events of the default bindings. Every build plays them
-// to the bit, the Linux and the Windows one alike, so a replay that drifts fails here at once: a
-// change to the game's physics or objects. Only a build that names itself another build of the
-// physics (ZORVANE_EXACT_REPLAYS off, the FMA build) proves a drifted level by the route search.
+// to the bit where its Box2D computes as the recording's (the same fingerprint, the Linux and the
+// Windows build alike), so a replay that drifts fails here at once: a change to the game's
+// physics or objects. Only where the fingerprint differs (Box2D with fused multiply-adds: the
+// FMA build, Debian's arm64 build) is a drifted level proved by the route search.
 //
 // When a change to physics or objects breaks a replay on purpose, search the levels again
 // (zorvane-search --record ../tests/replays/level{level}.txt) and judge the change on whether
@@ -18,6 +19,7 @@
 #include "levels/LevelRegistry.hpp"
 #include "objects/ColoredKey.hpp"
 #include "scene/SceneLevel.hpp"
+#include "support/ExactPlay.hpp"
 #include "support/ProveLevel.hpp"
 
 #include <gtest/gtest.h>
@@ -56,7 +58,7 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
     // workers and budget are those the drift test proves it with. Forked before this process
     // opens its first window (see TrialPool).
     std::unique_ptr<proof::TrialPool> pool;
-    if (!proof::ReplaysPlayExactly)
+    if (!proof::replaysPlayExactly())
         pool = std::make_unique<proof::TrialPool>(test::FallbackWorkers);
     harness::FrameDriver driver;
     Game& game = driver.game();
@@ -69,9 +71,15 @@ TEST(ProofOfPlay, TheReplaysCompleteEachLevelAndLeadToTheNext) {
         ASSERT_FALSE(replay.checks.empty()) << "the replay has no checks to tell drift by";
         const proof::LevelProof proof = proof::proveLevel(
             driver, pool.get(), level.level, replay, test::proofBudget(), std::cout, std::cout);
-        if (proof::ReplaysPlayExactly) {
+        if (proof::replaysPlayExactly()) {
             ASSERT_LT(proof.replayRun.driftFrame, 0)
                 << "the replay left its recorded path: the game's physics or objects changed";
+        } else {
+            // Else the fingerprint, not the physics, changed, and every test of exact play would
+            // be skipped for nothing.
+            EXPECT_GE(proof.replayRun.driftFrame, 0)
+                << "the replay plays to the bit, yet this build's Box2D fingerprint differs from "
+                   "the recorded one: the fingerprint's world changed without recording it again";
         }
 
         // Counted when the level became current, which for all but the first is in the first
@@ -120,7 +128,7 @@ TEST(ProofOfPlay, ChecksTellTheFirstFrameThatLeftTheRecordedPath) {
     // This build may differ from the recording's by itself (another compiler or library); the
     // drift it tells is taken from its own run, not assumed.
     const LevelRun asRecorded = playLevel1(replay);
-    if (proof::ReplaysPlayExactly) {
+    if (proof::replaysPlayExactly()) {
         EXPECT_LT(asRecorded.driftFrame, 0) << "this build plays the replays to the bit";
     }
     // A recording whose third check this build does not reproduce.
@@ -342,7 +350,7 @@ TEST(ProveTool, FilesItCannotWriteGiveOneLineAndStatusThree) {
     // On the physics the replays were recorded on, the search's default seed and budget
     // complete level 1, so only the files fail the run (3); on another build of the physics
     // (FMA) it need not complete (1). Either way the files are said and the run fails.
-    if (proof::ReplaysPlayExactly) {
+    if (proof::replaysPlayExactly()) {
         EXPECT_EQ(search.status, 3) << search.output;
         EXPECT_NE(search.output.find("level 1 completed"), std::string::npos) << search.output;
     } else {
@@ -384,12 +392,20 @@ SoakReplays soakReplays(const std::string& output) {
     return counts;
 }
 
+/// A fresh folder for a soak's replays, removed at the end of the test.
+struct SoakFolder : public ::testing::Test {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("zorvane-soak-test-" + std::to_string(::getpid()));
+    const std::string soak = std::string(ZORVANE_SOAK) + " --seed 1 --replays " + folder.string();
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+};
+
 // The soak plays the replays it finds for their level switches: one that reaches no exit
-// before the run's end fails it, with where it drifted; one that does not read stops it at once.
-TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("zorvane-soak-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+// before the run's end fails it, with where it drifted. It plays them only where they play
+// exactly, and so does this.
+TEST_F(SoakFolder, FailsOnAReplayThatReachesNoExit) {
+    ZORVANE_SKIP_UNLESS_EXACT_PLAY();
     Replay drifted = test::committedReplay(1);
     drifted.checks.at(1).sum ^= 1;
     // Cut short, so that it cannot reach the exit: it ends 600 frames after frame 60.
@@ -401,7 +417,6 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
         writeReplay(text, drifted, "cut short");
         return text.str();
     }();
-    const std::string soak = std::string(ZORVANE_SOAK) + " --seed 1 --replays " + folder.string();
     ToolRun run = runTool(soak + " --frames 800 2>&1");
     EXPECT_EQ(run.status, 1) << run.output;
     // Where this build drifts by itself before the altered check, the soak tells that frame.
@@ -423,7 +438,25 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
     EXPECT_EQ(counts.played, 1) << run.output;
     EXPECT_EQ(counts.cut, 1) << run.output;
     EXPECT_EQ(counts.finished + counts.unfinished, 0) << run.output;
+}
 
+// Where the replays cannot play exactly, the soak says so, and soaks on random input alone.
+TEST_F(SoakFolder, SaysWhyItSkipsReplaysThatCannotPlayExactly) {
+    std::filesystem::copy_file(replayFileOf(test::testsFolder() / ReplayFolder, 1),
+                               folder / "level1.txt");
+    const ToolRun run = runTool(soak + " --frames 100 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const SoakReplays counts = soakReplays(run.output);
+    const bool skipped = run.output.find("zorvane-soak: the 1 replays are skipped: this build's "
+                                         "Box2D computes differently") != std::string::npos;
+    EXPECT_EQ(skipped, !harness::replaysPlayExactly()) << run.output;
+    EXPECT_EQ(counts.played, skipped ? 0 : 1) << run.output;
+}
+
+// A replays folder that is missing, holds none or holds one that does not read stops the soak
+// at once, on any build.
+TEST_F(SoakFolder, StopsOnReplaysThatDoNotRead) {
+    ToolRun run;
     // Replays asked for that are not there, or not a folder of them: an error, not a soak of
     // random input alone that passes.
     const auto empty = folder / "empty";
@@ -457,7 +490,6 @@ TEST(SoakTool, FailsOnAReplayThatReachesNoExitAndOnOneThatDoesNotRead) {
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_EQ(run.output, "zorvane-soak: " + (folder / "level2.txt").string() +
                               ":2: the frame is not a number from 0 to 1000000: 2147483647 end\n");
-    std::filesystem::remove_all(folder);
 }
 #endif
 

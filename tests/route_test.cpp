@@ -9,6 +9,7 @@
 #include "harness/proof/Person.hpp"
 #include "harness/proof/RouteWatch.hpp"
 #include "levels/LevelRegistry.hpp"
+#include "support/ExactPlay.hpp"
 #include "support/TestsFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ RoutePlay playAlongRoute(harness::FrameDriver& driver, int level, const Replay& 
 }
 
 TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
+    ZORVANE_SKIP_UNLESS_EXACT_PLAY();
     harness::FrameDriver driver;
     // Undrawn frames change nothing in the game and make the replays quick.
     driver.setPresenting(false);
@@ -68,6 +70,7 @@ TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
 // they complete their levels through every goal of the route, and never ask for a second tap of
 // W sooner than a person can give one.
 TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
+    ZORVANE_SKIP_UNLESS_EXACT_PLAY();
     harness::FrameDriver driver;
     driver.setPresenting(false);
     for (int level = 1; level <= levelCount(); ++level) {

@@ -1,15 +1,16 @@
 #pragma once
 
 // The proof of play of one level, as the tools and the tests run it: the replay, and where it
-// drifted without completing the level on a build that is another build of the physics, the
-// search on this build, tried with further seeds and larger budgets until one completes the
-// level or the fallback's bounds run out.
+// drifted without completing the level on a build whose Box2D computes differently from the
+// recording's (its fingerprint differs, harness/fingerprint/), the search on this build, tried with
+// further seeds and larger budgets until one completes the level or the fallback's bounds run out.
 
 #include "SearchReplay.hpp"
 
 #include "harness/LevelWatch.hpp"
 #include "harness/PlayReplay.hpp"
 #include "harness/Replay.hpp"
+#include "harness/fingerprint/Box2dFingerprint.hpp"
 
 #include <box2d/b2_math.h>
 
@@ -20,10 +21,10 @@
 
 namespace gx::proof {
 
-/// Whether this build plays the committed replays to the bit (the ZORVANE_EXACT_REPLAYS option,
-/// on but in builds that name themselves another build of the physics): there a replay that
-/// drifts is a regression, which the proof tells and fails on, not searched again.
-inline constexpr bool ReplaysPlayExactly = ZORVANE_EXACT_REPLAYS != 0;
+/// Whether this build plays the committed replays to the bit, as its Box2D fingerprint tells:
+/// there a replay that drifts is a regression, which the proof tells and fails on, not searched
+/// again.
+using harness::replaysPlayExactly;
 
 /// The most searches the fallback runs on one level.
 inline constexpr int FallbackAttempts = 8;

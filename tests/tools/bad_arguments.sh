@@ -12,6 +12,8 @@ bin=$(cd "$1" && pwd)
 shift
 tools=("$@")
 failures=0
+# A tool that hangs is the fault; the limit (scaled under emulation) keeps it from stalling us.
+limit=$((20 * ${ZORVANE_TEST_TIME_FACTOR:-1}))
 
 # tool | arguments | a piece of the expected line
 cases=(
@@ -21,7 +23,7 @@ cases=(
     "zorvane-prove|--watch --watch|--watch is given twice"
     "zorvane-prove|--level 1 --level 2|--level is given twice"
     "zorvane-prove|--fast|unknown option '--fast'"
-    "zorvane-prove|--trials 5|unknown option '--trials'"
+    "zorvane-prove|--trials 0|--trials: '0' is not a whole number from 1"
     "zorvane-prove|--map m.png|unknown option '--map'"
     "zorvane-prove|extra|unexpected argument 'extra'"
     "zorvane-search|--jobs x|--jobs: 'x' is not a whole number"
@@ -36,6 +38,7 @@ cases=(
     "zorvane-search|--record out.txt|with both levels, file names need {level}"
     "zorvane-search|--level 1 --replay r.txt|unknown option '--replay'"
     "zorvane-search|--watch|unknown option '--watch'"
+    "zorvane-fingerprint|--level 1|unknown option '--level'"
     "zorvane-walkthrough||rate, search, maps or frames is needed"
     "zorvane-walkthrough|fly|unknown job 'fly'"
     "zorvane-walkthrough|--runs 5|unknown job '--runs'"
@@ -95,7 +98,7 @@ for row in "${cases[@]}"; do
     status=0
     # No display: a tool that got past its arguments by mistake cannot open a window.
     # A hang would be the fault itself: the time limit only keeps it from stalling the suite.
-    env -u DISPLAY timeout 20 "$bin/$tool" "${words[@]}" >out.txt 2>err.txt || status=$?
+    env -u DISPLAY timeout "$limit" "$bin/$tool" "${words[@]}" >out.txt 2>err.txt || status=$?
     lines=$(wc -l <err.txt)
     if [[ $status -ne 2 || $lines -ne 1 || -s out.txt ]] || ! grep -qF -- "$expected" err.txt; then
         echo "FAIL: $tool $arguments: status $status, $lines error lines, expected \"$expected\":"
@@ -106,7 +109,7 @@ done
 
 for tool in "${tools[@]}"; do
     status=0
-    env -u DISPLAY timeout 20 "$bin/$tool" --help >out.txt 2>err.txt || status=$?
+    env -u DISPLAY timeout "$limit" "$bin/$tool" --help >out.txt 2>err.txt || status=$?
     if [[ $status -ne 0 ]] || ! grep -q "^usage: $tool" out.txt || [[ -s err.txt ]]; then
         echo "FAIL: $tool --help: status $status"
         failures=$((failures + 1))

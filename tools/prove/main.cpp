@@ -30,15 +30,14 @@ const char* const UsageText =
     "In file names, {level} stands for the level's number; it is needed when both levels are\n"
     "played.\n";
 
-const char* const ExactUsage =
-    "A replay that leaves its recorded path on this build fails its level: every build of the\n"
-    "game's physics plays the committed replays to the bit.\n";
-
-// Only a build that names itself another build of the physics searches a drifted level again.
+// Where this build's Box2D computes as the recording's, a drift is a change to the game; only
+// elsewhere is a drifted level searched again, with these options.
 const char* const FallbackUsage =
-    "This build is another build of the physics: a replay that drifts without completing its\n"
-    "level is replaced by the route search (8 searches at most, with the seeds after --seed and\n"
-    "more trials; none starts after 10 minutes), each told in one line.\n"
+    "A replay that leaves its recorded path fails its level where this build's Box2D has the\n"
+    "fingerprint the replays were recorded with (zorvane-fingerprint). Where it has another, a\n"
+    "replay that drifts without completing its level is replaced by the route search (8\n"
+    "searches at most, with the seeds after --seed and more trials; none starts after 10\n"
+    "minutes), each told in one line:\n"
     "  --seed    seed of the first search (default 1)\n"
     "  --jobs    games the search plays at once, each in a process of its own (default 4)\n"
     "  --trials  most trials the first search spends on one leg (default 480)\n";
@@ -59,17 +58,15 @@ struct Options {
 std::variant<Options, int> parse(int argc, char** argv) {
     Options options;
     std::string level = "both";
-    const std::string usage =
-        std::string(UsageText) + (ReplaysPlayExactly ? ExactUsage : FallbackUsage) + StatusText;
+    const std::string usage = std::string(UsageText) + FallbackUsage + StatusText;
     cli::CommandLine line(Tool, usage);
     line.oneOf("level", level, levelWords())
         .text("replay", options.replay)
         .text("record", options.record)
-        .flag("watch", options.watch);
-    if (!ReplaysPlayExactly)
-        line.number("seed", options.budget.seed)
-            .number("jobs", options.jobs, 0, 256)
-            .number("trials", options.budget.trialsPerLeg, 1, MaxFallbackTrials);
+        .flag("watch", options.watch)
+        .number("seed", options.budget.seed)
+        .number("jobs", options.jobs, 0, 256)
+        .number("trials", options.budget.trialsPerLeg, 1, MaxFallbackTrials);
     if (const auto status = line.parse(argc, argv))
         return *status;
     options.levels = levelsNamed(level);
@@ -119,7 +116,7 @@ int main(int argc, char** argv) {
     try {
         // The search's workers start before this process touches the display (see TrialPool).
         std::unique_ptr<TrialPool> fallback;
-        if (!ReplaysPlayExactly)
+        if (!replaysPlayExactly())
             fallback = std::make_unique<TrialPool>(options.jobs);
         if (!displayUsable())
             return gx::cli::NoDisplay;

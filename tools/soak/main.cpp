@@ -15,7 +15,10 @@
 // (on one line; E + C + U = P) and exits 0 only if F is 0; a replay that reaches no exit before
 // the run's end counts as a failure, with the frame it drifted at if its checks tell. A replay file
 // that does not read, or a replays folder that is missing or holds none, ends it with status 2
-// before it starts. Run it from a build folder (the textures are read from
+// before it starts. The replays are played only where this build's Box2D computes as the one the
+// committed replays were recorded on (harness/fingerprint/); elsewhere they cannot reach their
+// exits, and a line says that they are skipped and why. Run it from a build folder (the textures
+// are read from
 // ../Assets) on an X display.
 
 #include "soak/RandomInput.hpp"
@@ -28,6 +31,7 @@
 #include "harness/FrameDriver.hpp"
 #include "harness/Invariants.hpp"
 #include "harness/PlayReplay.hpp"
+#include "harness/fingerprint/Box2dFingerprint.hpp"
 #include "levels/LevelRegistry.hpp"
 #include "scene/SceneLevel.hpp"
 
@@ -275,6 +279,16 @@ int main(int argc, char** argv) {
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "zorvane-soak: %s\n", error.what());
         return gx::cli::BadUsage;
+    }
+    try {
+        if (!replays.empty() && !gx::harness::replaysPlayExactly()) {
+            std::printf("zorvane-soak: the %zu replays are skipped: %s\n", replays.size(),
+                        gx::harness::thisPhysicsBuild().whyNotExact().c_str());
+            replays.clear();
+        }
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "zorvane-soak: %s\n", error.what());
+        return gx::cli::Failed;
     }
     bool passed = false;
     {
