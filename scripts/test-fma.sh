@@ -37,13 +37,15 @@ if ((fused == 0)); then
 fi
 
 # ---- The game's tools and tests against it ----------------------------------------------------
-# The fma preset's build target, the replay test, builds zorvane-prove and the soak it runs too.
+# The fma preset's build targets: the replay test, which builds zorvane-prove and the soak it runs
+# too, and zorvane-fingerprint.
 cmake --workflow --preset fma >"$out/build.log" || {
     tail -n 40 "$out/build.log" >&2
     echo "test-fma: building against that Box2D failed; the whole log: build-fma/build.log" >&2
     exit 1
 }
-for program in "$out/zorvane-prove" "$out/zorvane-soak" "$out/zorvane_replay_test"; do
+for program in "$out/zorvane-prove" "$out/zorvane-soak" "$out/zorvane_replay_test" \
+    "$out/zorvane-fingerprint"; do
     if ! ldd "$program" | grep -q "$prefix/lib/libbox2d"; then
         echo "test-fma: $(basename "$program") does not load the FMA build of Box2D" >&2
         exit 1
@@ -53,6 +55,14 @@ done
 # ---- Both levels, through the drift fallback --------------------------------------------------
 status=0
 cd "$out"
+# The Box2D fingerprint is what sends the proof to the fallback: it must tell this build apart.
+echo "== zorvane-fingerprint"
+fingerprint=$(./zorvane-fingerprint) || status=1
+echo "$fingerprint"
+if [[ $fingerprint != *$'\n'"different: "* ]]; then
+    echo "test-fma: the Box2D fingerprint does not tell this build from the replays' one" >&2
+    status=1
+fi
 echo "== zorvane-prove (both levels, the committed replays, searched again where they drift)"
 "$root"/scripts/on-display ./zorvane-prove --jobs 2 || status=1
 echo "== The replay test (the proof of play, and the tools' drift reports)"
