@@ -21,6 +21,7 @@
 #include "scene/SceneLevel.hpp"
 #include "support/ExactPlay.hpp"
 #include "support/ProveLevel.hpp"
+#include "support/TimeFactor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +318,8 @@ TEST(ProveTool, ReplaysItCannotPlayGiveOneLineAndStatusTwo) {
             std::ofstream(path, std::ios::app) << std::string(10u << 20, 'x') << '\n';
         // A hang would be this fault: the time limit only keeps it from stalling the suite.
         const ToolRun run =
-            runTool("timeout 20 " ZORVANE_PROVE " --level 1 --replay " + path.string() + " 2>&1");
+            runTool("timeout " + std::to_string(test::scaledSeconds(20)) +
+                    " " ZORVANE_PROVE " --level 1 --replay " + path.string() + " 2>&1");
         EXPECT_EQ(run.status, 2) << run.output;
         const std::string expected = "zorvane-prove: " + (folder / c.said).string();
         EXPECT_EQ(run.output.rfind(expected, 0), 0u) << run.output;
@@ -472,15 +474,16 @@ TEST_F(SoakFolder, StopsOnReplaysThatDoNotRead) {
     };
     for (const auto& c : missing) {
         SCOPED_TRACE(c.replays.string());
-        run = runTool("timeout 20 " ZORVANE_SOAK " --seed 1 --frames 100 --replays " +
-                      c.replays.string() + " 2>&1");
+        run = runTool("timeout " + std::to_string(test::scaledSeconds(20)) +
+                      " " ZORVANE_SOAK " --seed 1 --frames 100 --replays " + c.replays.string() +
+                      " 2>&1");
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_EQ(run.output, "zorvane-soak: " + c.said + "\n");
     }
     // A FIFO in place of a level's replay is refused at once, not waited on.
     ASSERT_EQ(::mkfifo((empty / "level1.txt").c_str(), 0600), 0);
-    run = runTool("timeout 20 " ZORVANE_SOAK " --seed 1 --frames 100 --replays " + empty.string() +
-                  " 2>&1");
+    run = runTool("timeout " + std::to_string(test::scaledSeconds(20)) +
+                  " " ZORVANE_SOAK " --seed 1 --frames 100 --replays " + empty.string() + " 2>&1");
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_EQ(run.output, "zorvane-soak: " + (empty / "level1.txt").string() +
                               ": is a FIFO, not a replay file\n");

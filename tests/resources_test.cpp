@@ -5,6 +5,7 @@
 #include "support/SfmlPrinters.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TextureFolder.hpp"
+#include "support/TimeFactor.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -208,7 +209,8 @@ TEST_F(OddTextureFiles, AFifoIsRefusedWithoutWaitingForAWriter) {
     const fs::path fifo = folder / "Key.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     auto load = std::async(std::launch::async, [this] { return resources.getTexture("Key.png"); });
-    const bool finished = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool finished =
+        load.wait_for(std::chrono::seconds(test::scaledSeconds(10))) == std::future_status::ready;
     if (!finished) {
         const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)

@@ -36,7 +36,7 @@ play_from() {
     local folder=$1 binary=$2
     (cd "$folder" && LD_PRELOAD=$runtime exec "$binary" 2>"$work/err") &
     pid=$!
-    probe find "$title" 10 >/dev/null || fail "$case: no window titled '$title' within 10 s"
+    probe find "$title" "$(scaled 10)" >/dev/null || fail "$case: no window titled '$title' within 10 s"
     # The first frames: the ball settles on the ground. Then it rolls to the door in about one
     # second.
     wait_until_still probe "$work/start.png" 10

@@ -32,7 +32,7 @@ trap 'rm -rf "$out"' EXIT
 # printed in $out/err.
 run_game() {
     status=0
-    env "$@" LD_PRELOAD="$runtime" timeout 20 "$game" >"$out/log" 2>"$out/err" || status=$?
+    env "$@" LD_PRELOAD="$runtime" timeout "$(scaled 20)" "$game" >"$out/log" 2>"$out/err" || status=$?
 }
 
 # The game's output is one line with that text, and its status 1.
@@ -65,7 +65,7 @@ on_virtual_display() {
             'xdpyinfo >/dev/null 2>&1 || exit 1
              status=0; env "${@:2}" || status=$?
              echo "$DISPLAY $status" >"$1"' \
-            - "$marker" "$@" LD_PRELOAD="$runtime" timeout 20 "$game" >"$out/log" 2>"$out/err" ||
+            - "$marker" "$@" LD_PRELOAD="$runtime" timeout "$(scaled 20)" "$game" >"$out/log" 2>"$out/err" ||
             true
         if [[ -s $marker ]]; then
             read -r display status <"$marker"
@@ -102,7 +102,7 @@ trap 'rm -rf "$out" "/tmp/.X$number-lock"' EXIT
 : >"$out/real-number"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/real-number" >/dev/null 2>&1 &
 real_server=$!
-for _ in $(seq 100); do
+for _ in $(seq "$(scaled 100)"); do
     [[ -s $out/real-number ]] && break
     sleep 0.05
 done
@@ -110,7 +110,7 @@ done
 LD_PRELOAD="$runtime" "$probe" relay-once "/tmp/.X11-unix/X$(cat "$out/real-number")" \
     "/tmp/.X11-unix/X$number" &
 relay=$!
-for _ in $(seq 100); do
+for _ in $(seq "$(scaled 100)"); do
     [[ -S /tmp/.X11-unix/X$number ]] && break
     sleep 0.05
 done
@@ -137,7 +137,7 @@ start_resetting_display() {
         Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/number-$lane" \
             >/dev/null 2>&1 &
         server=$!
-        for _ in $(seq 100); do
+        for _ in $(seq "$(scaled 100)"); do
             [[ -s $out/number-$lane ]] && break
             sleep 0.05
         done
@@ -157,10 +157,10 @@ resetting_lane() {
             echo "no virtual display" >>"$out/failures"
             return
         fi
-        DISPLAY=:$number LD_PRELOAD="$runtime" timeout 20 "$game" >/dev/null 2>"$out/err-$lane" &
+        DISPLAY=:$number LD_PRELOAD="$runtime" timeout "$(scaled 20)" "$game" >/dev/null 2>"$out/err-$lane" &
         pid=$!
-        sleep 0.3
-        if DISPLAY=:$number LD_PRELOAD="$runtime" "$probe" find "$title" 10 >/dev/null 2>&1; then
+        scaled_sleep 0.3
+        if DISPLAY=:$number LD_PRELOAD="$runtime" "$probe" find "$title" "$(scaled 10)" >/dev/null 2>&1; then
             DISPLAY=:$number LD_PRELOAD="$runtime" "$probe" close "$title" >/dev/null 2>&1 || true
         fi
         status=0

@@ -71,7 +71,7 @@ flat_left() {
 }
 probe key "$title" down d || fail "could not press D"
 rolled=
-for _ in $(seq 50); do
+for _ in $(seq "$(scaled 50)"); do
     sleep 0.1
     probe shot "$title" "$work/rolled.png" || fail "could not take the second picture"
     if flat_left "$work/rolled.png"; then

@@ -1,13 +1,28 @@
 # Shared by the end-to-end scripts, which source it: the window's title, failing with a message,
 # the start and end of a check that runs the game, a display number nobody serves, closing the
 # game through the window manager's close request, waiting for the picture to come to rest, and
-# the sanitizer build's preload.
+# the sanitizer build's preload, and every time limit scaled.
 
 title="KPLX Zorvane"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Every time limit of the checks, and the few pauses that wait for no event, are multiplied by
+# ZORVANE_TEST_TIME_FACTOR (a whole number, 1 when unset): under emulation (qemu-user) every
+# program runs many times slower, and a wait bounded for a native run would give up too soon.
+time_factor=${ZORVANE_TEST_TIME_FACTOR:-1}
+[[ $time_factor =~ ^[1-9][0-9]{0,3}$ ]] ||
+    fail "ZORVANE_TEST_TIME_FACTOR is '$time_factor', not a whole number from 1 to 9999"
+# scaled N: N (seconds, or tries of a bounded wait) times the factor.
+scaled() {
+    echo $(($1 * time_factor))
+}
+# scaled_sleep SECONDS: sleeps that long times the factor (SECONDS may have a fraction).
+scaled_sleep() {
+    sleep "$(awk -v s="$1" -v f="$time_factor" 'BEGIN { print s * f }')"
 }
 
 require_display() {
@@ -40,9 +55,11 @@ end_game_check() {
     rm -rf "$work"
 }
 
-# Waits up to SECONDS for process PID to end after a close request; fails if it is still running.
+# Waits up to SECONDS (scaled) for process PID to end after a close request; fails if it is still
+# running.
 wait_for_exit() {
-    local pid=$1 seconds=$2
+    local pid=$1 seconds
+    seconds=$(scaled "$2")
     for _ in $(seq $((seconds * 10))); do
         kill -0 "$pid" 2>/dev/null || return 0
         sleep 0.1
@@ -50,7 +67,7 @@ wait_for_exit() {
     fail "the game was still running $seconds s after the close request"
 }
 
-# Starts the game, COMMAND..., in the background as $pid, and waits up to 10 s for its window
+# Starts the game, COMMAND..., in the background as $pid, and waits up to 10 s (scaled) for its window
 # through PROBE (the probe program, or the probe function below); $found is then the probe's
 # line for the window: its id, then its size last.
 start_game() {
@@ -58,7 +75,8 @@ start_game() {
     shift
     "$@" &
     pid=$!
-    found=$("$probe_command" find "$title" 10) || fail "no window titled '$title' within 10 s"
+    found=$("$probe_command" find "$title" "$(scaled 10)") ||
+        fail "no window titled '$title' within $(scaled 10) s"
 }
 
 # Sends the game's window the close request through PROBE (the probe program, or the probe
@@ -75,10 +93,11 @@ close_game() {
 
 # Waits, taking pictures of the game's window through PROBE (the probe program, or the probe
 # function below) into FILE, until three in a row a tenth of a second apart are the same: the
-# ball at rest, and the camera that follows it with it. Fails after SECONDS. Each frame draws the
+# ball at rest, and the camera that follows it with it. Fails after SECONDS (scaled). Each frame draws the
 # whole window anew, so a moving ball, and the level moving past it, change the picture.
 wait_until_still() {
-    local probe_command=$1 file=$2 seconds=$3 previous same=0
+    local probe_command=$1 file=$2 seconds previous same=0
+    seconds=$(scaled "$3")
     previous=$(dirname "$file")/previous-$(basename "$file")
     "$probe_command" shot "$title" "$previous" || fail "could not take a picture"
     for _ in $(seq $((seconds * 10))); do
@@ -99,9 +118,11 @@ wait_until_still() {
 # red doors: pictures are taken through PROBE into FILE until the roof over the doors is in view
 # where it is once the ball rests against them, at least 11 white points of its lines in columns
 # x = 425 to 455, y = 280 to 330 (at the start, and on the way, that part of the window is
-# black). The roof is a line of the level, drawn with textures or without. Fails after SECONDS.
+# black). The roof is a line of the level, drawn with textures or without. Fails after SECONDS
+# (scaled).
 wait_for_the_doors() {
-    local probe_command=$1 file=$2 seconds=$3 points=() x y white
+    local probe_command=$1 file=$2 seconds points=() x y white
+    seconds=$(scaled "$3")
     for y in $(seq 280 330); do
         for x in $(seq 425 3 455); do
             points+=("$x" "$y")

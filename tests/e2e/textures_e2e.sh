@@ -51,7 +51,7 @@ look_at_the_door() {
     ((door_red >= 16 && ${#shades[@]} >= 3 && key >= 6))
 }
 declare -A shades=()
-for _ in $(seq 30); do
+for _ in $(seq "$(scaled 30)"); do
     look_at_the_door && break
     sleep 0.1
     "$probe" shot "$title" "$work/door.png" || fail "could not take the picture"

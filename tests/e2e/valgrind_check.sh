@@ -59,7 +59,7 @@ shot() {
 # bounce about after a slow frame (a level build, a busy machine) before it settles again.
 settled_at_start() {
     local name=$1 file
-    for _ in $(seq 60); do
+    for _ in $(seq "$(scaled 60)"); do
         file=$(shot "$name")
         ball_shown "$file" && at_start "$file" && return 0
         kill -0 "$pid" 2>/dev/null || fail "the game ended"
@@ -68,9 +68,9 @@ settled_at_start() {
     return 1
 }
 
-"$probe" find "$title" 120 >/dev/null || fail "no window titled '$title' within 120 s"
+"$probe" find "$title" "$(scaled 120)" >/dev/null || fail "no window titled '$title' within 120 s"
 # Under memcheck the window shows long before the level's first frame does.
-for _ in $(seq 120); do
+for _ in $(seq "$(scaled 120)"); do
     ball_shown "$(shot first)" && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended before its first frame"
     sleep 0.5
@@ -82,7 +82,7 @@ for round in 1 2 3; do
     "$probe" key "$title" down d
     # Held until a picture shows the ball away from the start; frames are slow under memcheck.
     rolled=
-    for _ in $(seq 60); do
+    for _ in $(seq "$(scaled 60)"); do
         sleep 0.5
         if ! at_start "$(shot "rolled$round")"; then
             rolled=yes
@@ -92,7 +92,7 @@ for round in 1 2 3; do
     "$probe" key "$title" up d
     [[ -n $rolled ]] || fail "round $round: the ball did not roll away within 30 s"
     "$probe" key "$title" down r
-    sleep 0.5
+    scaled_sleep 0.5
     "$probe" key "$title" up r
     settled_at_start "restarted$round" || fail "round $round: R did not restart the level"
     echo "round $round: rolled away and restarted"

@@ -47,7 +47,7 @@ stale_window_manager() {
     probe stale-wm >/dev/null || fail "could not leave a stale _NET_SUPPORTING_WM_CHECK"
     LD_PRELOAD=$runtime "$game" >/dev/null 2>"$err" &
     pid=$!
-    probe find "$title" 10 >/dev/null || fail "stale window manager: no window: $(cat "$err")"
+    probe find "$title" "$(scaled 10)" >/dev/null || fail "stale window manager: no window: $(cat "$err")"
     probe close "$title" || fail "could not send the close request"
     wait_for_exit "$pid" 10
     status=0
@@ -56,7 +56,7 @@ stale_window_manager() {
     expect_x_error_told_once "stale window manager, the game" "$err"
 
     status=0
-    LD_PRELOAD=$runtime timeout 60 "$prove" --level 1 --replay "$replays/level1.txt" >"$1/log" 2>"$err" || status=$?
+    LD_PRELOAD=$runtime timeout "$(scaled 60)" "$prove" --level 1 --replay "$replays/level1.txt" >"$1/log" 2>"$err" || status=$?
     [[ $status -eq 0 ]] ||
         fail "stale window manager: the proof ended with $status: $(cat "$err" "$1/log")"
     grep -q "completed: level 1" "$1/log" || fail "stale window manager: $(cat "$1/log")"
@@ -67,7 +67,7 @@ destroyed_window() {
     local err=$1/err status pid
     LD_PRELOAD=$runtime "$game" >/dev/null 2>"$err" &
     pid=$!
-    probe find "$title" 10 >/dev/null || fail "destroyed window: no window: $(cat "$err")"
+    probe find "$title" "$(scaled 10)" >/dev/null || fail "destroyed window: no window: $(cat "$err")"
     probe destroy "$title" || fail "could not destroy the window"
     wait_for_exit "$pid" 5
     status=0
@@ -93,7 +93,7 @@ refused_by_tools() {
         IFS='|' read -r expected command <<<"$row"
         status=0
         # shellcheck disable=SC2086 # the command's words
-        LD_PRELOAD=$runtime timeout 60 $command >/dev/null 2>"$err" || status=$?
+        LD_PRELOAD=$runtime timeout "$(scaled 60)" $command >/dev/null 2>"$err" || status=$?
         lines=$(wc -l <"$err")
         [[ $status -eq $expected && $lines -eq 1 ]] ||
             fail "${command%% *}: status $status, $lines lines: $(cat "$err")"
@@ -141,7 +141,7 @@ lost_display() {
     Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$out/display-number" \
         >/dev/null 2>&1 &
     server=$!
-    for _ in $(seq 100); do
+    for _ in $(seq "$(scaled 100)"); do
         [[ -s $out/display-number ]] && break
         sleep 0.1
     done
@@ -149,7 +149,7 @@ lost_display() {
     number=$(<"$out/display-number")
     DISPLAY=:$number LD_PRELOAD=$runtime "$game" >/dev/null 2>"$out/err" &
     pid=$!
-    DISPLAY=:$number probe find "$title" 10 >/dev/null || {
+    DISPLAY=:$number probe find "$title" "$(scaled 10)" >/dev/null || {
         kill "$server" "$pid" 2>/dev/null || true
         fail "lost display: no window: $(cat "$out/err")"
     }

@@ -47,7 +47,7 @@ wait_until_still "$probe" "$work/start.png" 10
 "$probe" key "$title" down d || fail "could not press D"
 # The ball reaches the doors in under a second; look for up to five.
 textured=
-for _ in $(seq 50); do
+for _ in $(seq "$(scaled 50)"); do
     sleep 0.1
     "$probe" shot "$title" "$work/shot.png" || fail "could not take a picture"
     read -r pixels shades < <("$probe" count "$work/shot.png" 60 255 0 40 60 255)
