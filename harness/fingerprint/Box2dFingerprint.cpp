@@ -2,11 +2,16 @@
 
 #include <box2d/box2d.h>
 
-#include <cmath>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace gx::harness {
 namespace {
@@ -43,18 +48,16 @@ b2Fixture* addFixture(b2Body& body, const b2Shape& shape, float friction, float 
     return body.CreateFixture(&def);
 }
 
-b2Body* staticBody(b2World& world, b2Vec2 position, float angle = 0.0f) {
+b2Body* staticBody(b2World& world, b2Vec2 position) {
     b2BodyDef def;
     def.position = position;
-    def.angle = angle;
     return world.CreateBody(&def);
 }
 
-b2Body* dynamicBody(b2World& world, b2Vec2 position, float angle = 0.0f) {
+b2Body* dynamicBody(b2World& world, b2Vec2 position) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = position;
-    def.angle = angle;
     return world.CreateBody(&def);
 }
 
@@ -101,16 +104,14 @@ std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
     pickup.SetAsBox(0.5f, 0.5f);
     addFixture(*staticBody(world, {-4.0f, 3.0f}), pickup, 0.0f, 0.0f, 0.0f, true);
 
-    // A bounce pad: a plate on a prismatic joint with limits and a motor, on a tilted base.
-    const float tilt = 0.3f;
+    // A bounce pad: a plate on a prismatic joint with limits and a motor.
     b2PolygonShape plate;
     plate.SetAsBox(1.0f, 0.2f);
-    b2Body* base = staticBody(world, {3.0f, 1.0f}, tilt);
+    b2Body* base = staticBody(world, {3.0f, 1.0f});
     addFixture(*base, plate, 0.2f, 0.0f, 0.0f);
     b2BodyDef padDef;
     padDef.type = b2_dynamicBody;
-    padDef.position = b2Vec2(3.0f, 1.0f) + 0.6f * b2Vec2(-std::sin(tilt), std::cos(tilt));
-    padDef.angle = tilt;
+    padDef.position.Set(3.0f, 1.6f);
     padDef.linearDamping = 0.1f;
     padDef.fixedRotation = true;
     b2Body* pad = world.CreateBody(&padDef);
@@ -128,8 +129,10 @@ std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
     joint.motorSpeed = 6.0f;
     world.CreateJoint(&joint);
 
-    // The ball, driven and spun as the player drives it, and loose boxes that tumble down the
-    // slopes onto the pad and each other.
+    // The ball, driven and spun as the player drives it, another ball, and loose boxes that slide
+    // down the slopes onto the pad and each other. Nothing but circles turns, as in the game:
+    // a turned polygon goes through the C library's sinf and cosf, whose last bits differ
+    // between systems (Windows') where the game's own bodies never meet the difference.
     b2BodyDef ballDef;
     ballDef.type = b2_dynamicBody;
     ballDef.position.Set(-20.0f, 12.0f);
@@ -139,21 +142,35 @@ std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
     b2CircleShape circle;
     circle.m_radius = 0.5f;
     addFixture(*ball, circle, 0.6f, 0.2f, 1.0f);
+    b2CircleShape pebble;
+    pebble.m_radius = 0.3f;
+    addFixture(*dynamicBody(world, {-14.0f, 9.0f}), pebble, 0.6f, 0.4f, 1.5f);
     b2PolygonShape crate;
     crate.SetAsBox(0.4f, 0.3f);
-    for (int i = 0; i < 4; ++i)
-        addFixture(*dynamicBody(world, {-10.0f + 4.5f * static_cast<float>(i), 8.0f + i}, 0.4f * i),
-                   crate, 0.5f, 0.1f, 0.8f);
+    for (int i = 0; i < 4; ++i) {
+        b2Body* box = dynamicBody(world, {-10.0f + 4.5f * static_cast<float>(i), 8.0f + i});
+        box->SetFixedRotation(true);
+        addFixture(*box, crate, 0.5f, 0.1f, 0.8f);
+    }
 
+    // Driven as the player drives it: pushed and spun one way, then the other, and made to jump
+    // whenever the jump's ray finds ground below it.
     BitHash hash;
     for (int step = 0; step < setting.steps; ++step) {
+        ClosestHit below;
+        const b2Vec2 centre = ball->GetPosition();
+        world.RayCast(&below, centre, centre + b2Vec2(0.3f, -0.8f));
+        hash.add(below.hit);
+        hash.add(below.hitNormal);
+        hash.add(below.hitFraction);
+
         const float mass = ball->GetMass();
-        const float direction = (step / 120) % 2 == 0 ? 1.0f : -1.0f;
-        ball->ApplyForceToCenter(b2Vec2(40.0f * direction * mass, 0.0f), true);
-        ball->ApplyTorque(-3.0f * direction * mass, true);
-        if (step % 75 == 40) {
+        const float direction = (step / 160) % 2 == 0 ? 1.0f : -1.0f;
+        ball->ApplyForceToCenter(b2Vec2(6.0f * direction * mass, 0.0f), true);
+        ball->ApplyTorque(-4.0f * direction * mass, true);
+        if (step % 40 == 20 && below.hitFraction < 1.0f) {
             ball->SetLinearVelocity(b2Vec2(ball->GetLinearVelocity().x, 0.0f));
-            ball->ApplyLinearImpulse(b2Vec2(0.0f, 9.0f * mass), ball->GetWorldCenter(), true);
+            ball->ApplyLinearImpulse(b2Vec2(0.0f, 8.0f * mass), ball->GetWorldCenter(), true);
         }
         world.Step(setting.timeStep, setting.velocityIterations, setting.positionIterations);
 
@@ -165,12 +182,6 @@ std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
             hash.add(body->GetLinearVelocity());
             hash.add(body->GetAngularVelocity());
         }
-        ClosestHit below;
-        const b2Vec2 centre = ball->GetPosition();
-        world.RayCast(&below, centre, centre + b2Vec2(0.3f, -0.8f));
-        hash.add(below.hit);
-        hash.add(below.hitNormal);
-        hash.add(below.hitFraction);
     }
     return hash.value();
 }
@@ -206,7 +217,40 @@ std::uint64_t readFingerprintFile(const std::filesystem::path& file) {
     return std::stoull(found, nullptr, 16);
 }
 
+namespace {
+
+/// The folder of the running program, found as the game finds its own (app/Platform.cpp), which
+/// this library does not link.
+std::filesystem::path programFolder() {
+#ifdef _WIN32
+    std::vector<wchar_t> name(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size())
+            return std::filesystem::path(std::wstring(name.data(), length)).parent_path();
+        name.resize(name.size() * 2);
+    }
+#else
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+#endif
+}
+
+} // namespace
+
 std::filesystem::path recordedFingerprintFile() {
+    // Beside the program's build folder when that lies in the tree (build/, build-asan/,
+    // build-windows/), so that a tree moved after its build reads its own record, as the tests
+    // find their replays; otherwise the tree CMake built from.
+    const std::filesystem::path beside =
+        programFolder().parent_path() / "tests" / "replays" / "box2d-fingerprint.txt";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(beside, error))
+        return beside;
     return ZORVANE_RECORDED_FINGERPRINT;
 }
 
