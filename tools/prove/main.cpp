@@ -22,6 +22,7 @@ const char* const Tool = "zorvane-prove";
 
 const char* const UsageText =
     "usage: zorvane-prove [--level N|both] [--replay FILE] [--record FILE] [--watch]\n"
+    "                     [--seed S] [--jobs N] [--trials T]\n"
     "Plays the committed replays through the game's own input and prints one line per level.\n"
     "  --level   which level to play (default: both, in the order of play, and back to the first)\n"
     "  --replay  the replay to play (default: ../tests/replays/level{level}.txt)\n"
