@@ -92,18 +92,22 @@ close_game() {
 }
 
 # Waits, taking pictures of the game's window through PROBE (the probe program, or the probe
-# function below) into FILE, until three in a row a tenth of a second apart are the same: the
-# ball at rest, and the camera that follows it with it. Fails after SECONDS (scaled). Each frame draws the
-# whole window anew, so a moving ball, and the level moving past it, change the picture.
+# function below) into FILE, until three in a row a tenth of a second apart (scaled) show the red
+# ball and are the same: the ball at rest, and the camera that follows it with it. Fails after
+# SECONDS (scaled). Each frame draws the whole window anew, so a moving ball, and the level moving
+# past it, change the picture; a window that shows no ball yet has not drawn the level, and its
+# pictures stay the same without anything being at rest (under load or emulation, the first
+# frame of a level can take longer than the pictures' spacing).
 wait_until_still() {
-    local probe_command=$1 file=$2 seconds previous same=0
+    local probe_command=$1 file=$2 seconds previous same=0 red
     seconds=$(scaled "$3")
     previous=$(dirname "$file")/previous-$(basename "$file")
     "$probe_command" shot "$title" "$previous" || fail "could not take a picture"
-    for _ in $(seq $((seconds * 10))); do
-        sleep 0.1
+    for _ in $(seq $(($3 * 10))); do
+        scaled_sleep 0.1
         "$probe_command" shot "$title" "$file" || fail "could not take a picture"
-        if cmp -s "$previous" "$file"; then
+        read -r red _ < <("$probe_command" count "$file" 200 255 0 60 0 60)
+        if ((red >= 20)) && cmp -s "$previous" "$file"; then
             same=$((same + 1))
             ((same == 2)) && return 0
         else
