@@ -449,9 +449,11 @@ TEST_F(SoakFolder, SaysWhyItSkipsReplaysThatCannotPlayExactly) {
     const ToolRun run = runTool(soak + " --frames 100 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     const SoakReplays counts = soakReplays(run.output);
-    const bool skipped = run.output.find("zorvane-soak: the 1 replays are skipped: this build's "
-                                         "Box2D computes differently") != std::string::npos;
+    const bool skipped =
+        run.output.find("zorvane-soak: the replays are skipped (1 found): this build's "
+                        "Box2D computes differently") != std::string::npos;
     EXPECT_EQ(skipped, !harness::replaysPlayExactly()) << run.output;
+    EXPECT_EQ(counts.found, 1) << run.output;
     EXPECT_EQ(counts.played, skipped ? 0 : 1) << run.output;
 }
 

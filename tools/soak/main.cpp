@@ -89,8 +89,10 @@ constexpr long long LongRun = 20000;
 
 class Soak {
 public:
-    Soak(const Options& givenOptions, std::vector<LevelReplay> givenReplays)
-        : options(givenOptions), input(givenOptions.seed), replays(std::move(givenReplays)) {
+    /// `found` counts the replays read, `givenReplays` those to play (none where they are skipped).
+    Soak(const Options& givenOptions, std::vector<LevelReplay> givenReplays, std::size_t found)
+        : options(givenOptions), input(givenOptions.seed), replays(std::move(givenReplays)),
+          replaysFound(found) {
         game().setScene(makeLevel(game(), 1));
         checkFrame(true);
     }
@@ -123,7 +125,7 @@ public:
                     frames, restarts, levelSwitches, failures);
         std::printf("replays: %zu found, %lld played, %lld reached their level's exit, %lld cut "
                     "short by the frame budget, %lld did not\n",
-                    replays.size(), replaysPlayed, replaysFinished, replaysCut, replaysUnfinished);
+                    replaysFound, replaysPlayed, replaysFinished, replaysCut, replaysUnfinished);
     }
 
     bool passed() const { return failures == 0; }
@@ -248,6 +250,7 @@ private:
     const Scene* lastScene = nullptr;
     int lastLevel = 0;
     std::vector<LevelReplay> replays;
+    std::size_t replaysFound = 0;
     long long frames = 0;
     bool aborted = false;
     long long restarts = 0;
@@ -280,9 +283,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvane-soak: %s\n", error.what());
         return gx::cli::BadUsage;
     }
+    const std::size_t found = replays.size();
     try {
         if (!replays.empty() && !gx::harness::replaysPlayExactly()) {
-            std::printf("zorvane-soak: the %zu replays are skipped: %s\n", replays.size(),
+            std::printf("zorvane-soak: the replays are skipped (%zu found): %s\n", replays.size(),
                         gx::harness::thisPhysicsBuild().whyNotExact().c_str());
             replays.clear();
         }
@@ -292,7 +296,7 @@ int main(int argc, char** argv) {
     }
     bool passed = false;
     {
-        gx::soak::Soak soak(*options, std::move(replays));
+        gx::soak::Soak soak(*options, std::move(replays), found);
         soak.run();
         soak.report();
         passed = soak.passed();
