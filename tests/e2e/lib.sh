@@ -76,11 +76,21 @@ close_game() {
 # Waits, taking pictures of the game's window through PROBE (the probe program, or the probe
 # function below) into FILE, until three in a row a tenth of a second apart are the same: the
 # ball at rest, and the camera that follows it with it. Fails after SECONDS. Each frame draws the
-# whole window anew, so a moving ball, and the level moving past it, change the picture.
+# whole window anew, so a moving ball, and the level moving past it, change the picture. Until
+# the first frame is drawn the window is one colour all over, as still as a picture at rest (on
+# a busy machine for longer than those two tenths): the pictures count from the first that shows
+# more than one colour.
 wait_until_still() {
-    local probe_command=$1 file=$2 seconds=$3 previous same=0
+    local probe_command=$1 file=$2 seconds=$3 previous same=0 shades=0
     previous=$(dirname "$file")/previous-$(basename "$file")
-    "$probe_command" shot "$title" "$previous" || fail "could not take a picture"
+    for _ in $(seq $((seconds * 10))); do
+        "$probe_command" shot "$title" "$previous" || fail "could not take a picture"
+        read -r _ shades < <("$probe_command" count "$previous" 0 255 0 255 0 255) ||
+            fail "could not count the colours of a picture"
+        ((shades > 1)) && break
+        sleep 0.1
+    done
+    ((shades > 1)) || fail "the window showed nothing but one colour for $seconds s"
     for _ in $(seq $((seconds * 10))); do
         sleep 0.1
         "$probe_command" shot "$title" "$file" || fail "could not take a picture"
