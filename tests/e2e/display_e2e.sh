@@ -12,13 +12,17 @@
 # status 0 on the close request. (A display the game let go of between its own check and its
 # window reset in that moment, and SFML aborted the process: about 1 start in 40.)
 #
-# Usage: display_e2e.sh GAME XPROBE   (needs Xvfb and xauth, as ./test.sh does; no display of its
-# own)
+# Usage: display_e2e.sh GAME XPROBE [STARTS]   (STARTS on displays that reset, 200 if not given, a
+# multiple of 4; needs Xvfb and xauth, as ./test.sh does; no display of its own)
 set -euo pipefail
 
 game=$1
 probe=$2
+starts=${3:-200}
+lanes=4
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+[[ $starts =~ ^[0-9]+$ ]] && ((starts > 0 && starts % lanes == 0)) ||
+    fail "STARTS must be a positive multiple of $lanes: $starts"
 
 # The sanitizer build preloads its runtime into every process of a test; only the game is built
 # for it, so the virtual display and the shell's helpers run without it.
@@ -125,8 +129,6 @@ expect_one_line "display :$number that refuses the window" "the X display \":$nu
 # tells its number once it accepts clients, without a client of ours connecting and leaving).
 # The probe looks for the window only once the game has long passed its start, so that the game
 # is the display's only client until its window is open.
-starts=200
-lanes=4
 
 # Starts a fresh display for lane LANE: $server its process, $number its number. A display that
 # does not come up is the infrastructure's failure, and only that is tried again.
