@@ -25,6 +25,15 @@ trixie) suffix=~deb13 previous=bookworm lintian=--suppress-tags=alien-tag ;;
 sid) suffix= previous=trixie valid=--no-check-valid-until ;;
 *) echo "usage: $0 [bookworm|trixie|sid]" >&2 && exit 2 ;;
 esac
+# sbuild, piuparts and autopkgtest unpack their roots in /tmp (sbuild's own setting, not TMPDIR),
+# about 2.5 GB at once. Out of room there, autopkgtest dies and leaves sbuild waiting for good;
+# Debian 13's /tmp is a tmpfs of half the memory, so a small machine gets there.
+need_mb=3000
+free_mb=$(df --output=avail -B1M /tmp | tail -n 1 | tr -d " ")
+if ((free_mb < need_mb)); then
+    echo "$0: /tmp has $free_mb MB free; sbuild, piuparts and autopkgtest need about $need_mb MB there" >&2
+    exit 1
+fi
 "$repo/scripts/setup.sh" package
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)

@@ -363,7 +363,7 @@ HeldNotices heldNotices;
 bool opening = false;
 std::array<char, 512> lostLine{};
 std::size_t lostLineLength = 0;
-struct sigaction previousAbort {};
+struct sigaction previousAbort = {};
 
 void onAbortWhileOpening(int) {
     if (opening && heldNotices.holds("Failed to open X11 display")) {
@@ -391,7 +391,7 @@ WindowOpening::WindowOpening() {
     heldNotices.clear();
     previousErr = sf::err().rdbuf(&heldNotices);
     opening = true;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = onAbortWhileOpening;
     sigemptyset(&action.sa_mask);
     sigaction(SIGABRT, &action, &previousAbort);

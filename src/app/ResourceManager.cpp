@@ -109,7 +109,7 @@ std::optional<std::string> refusal(const std::string& file) {
     const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat status {};
+    struct stat status = {};
     std::optional<std::string> reason;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         reason = "not a regular file";

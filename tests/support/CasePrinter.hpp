@@ -11,10 +11,11 @@
 namespace gx::test {
 
 template <typename Case>
-requires requires(const Case& c) {
+concept Titled = requires(const Case& c) {
     { c.title } -> std::convertible_to<const char*>;
-}
-void PrintTo(const Case& c, std::ostream* out) {
+};
+
+template <Titled Case> void PrintTo(const Case& c, std::ostream* out) {
     *out << '"' << c.title << '"';
 }
 
