@@ -95,9 +95,9 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
             out << "level " << route.level << " leg " << currentLeg + 1 << ": frames " << legFirst
                 << "-" << frame << ", " << count << " pictures\n";
     };
-    PersonModel exact;
-    exact.mistake = 0;
     const int legs = static_cast<int>(route.legs.size());
+    PersonModel exact;
+    exact.exactBefore = legs;
     const PersonRun run =
         playAsPerson(driver, route, legs, exact, 1, 0, [&](int frame, int leg, HeldKeys held) {
             if (leg != currentLeg) {

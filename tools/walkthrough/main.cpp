@@ -56,7 +56,7 @@ struct Options {
     std::string replay = "../tests/replays/level{level}.txt";
     std::string dir, record, frameTimes = proof::MeasuredFrameTimes.string();
     std::uint32_t seed = 1;
-    int jobs = 4, runs = 300, mistake = 2, trials = 480, keepLegs = 0;
+    int jobs = 4, runs = 300, mistake = PersonModel{}.mistake, trials = 480, keepLegs = 0;
     bool exactTimes = false;
 };
 
@@ -117,7 +117,7 @@ int rate(const Options& options, PersonPool& pool) {
         for (int leg = 0; leg < legs; ++leg) {
             PersonModel alone = model;
             alone.exactBefore = leg;
-            printLeg(level, leg, proof::routeOf(level).goals[static_cast<std::size_t>(leg)], rates,
+            printLeg(level, leg, route->legs[static_cast<std::size_t>(leg)].goal, rates,
                      pool.rates(*route, leg + 1, alone, options.seed, options.runs));
         }
         std::printf("level %d: %d of %d runs reach the exit, %.1f %% (seed %u, %.1f s)\n", level,
@@ -177,8 +177,9 @@ int search(const Options& options, PersonPool& pool, TrialPool& trials) {
     bool written = true;
     for (const int level : options.levels) {
         std::optional<PersonRoute> hints;
-        if (const auto replay = play::loadReplay(Tool, play::forLevel(options.replay, level)))
-            hints = splitIntoLegs(*driver, level, *replay);
+        const std::string path = play::forLevel(options.replay, level);
+        if (play::loadReplay(Tool, path))
+            hints = readPersonRoute(*driver, level, path);
         PersonSearchSettings settings;
         settings.seed = options.seed;
         settings.variations = options.trials;
@@ -243,7 +244,7 @@ std::string helpOf(const std::string& job) {
                "       [--seed N] [--jobs N] [--mistake N] [--exact-times] [--frame-times FILE]\n" +
                std::string(Common) + runs +
                "  --runs    runs of each level and of each leg alone (default 300)\n"
-               "  --mistake the most frames a press or release is off (default 2)\n"
+               "  --mistake the most frames a press or release is off (default 1)\n"
                "  --exact-times  every frame exactly 1/60 s\n";
     return "usage: zorvane-walkthrough search [--level N|both] [--replay FILE] [--seed N]\n"
            "       [--jobs N] [--trials N] [--keep-legs N] [--record FILE] [--frame-times FILE]\n" +
