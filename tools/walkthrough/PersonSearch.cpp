@@ -721,6 +721,7 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                          [](const Candidate& a, const Candidate& b) { return a.rate > b.rate; });
         const Candidate& best = list.finalists.front();
         result.route.legs.push_back(best.exactLeg);
+        result.route.legs.back().goal = route.goals[leg];
         result.legs.push_back({best.rate, static_cast<int>(measureRuns.size())});
         held = heldAfter(best.exactLeg.events, held);
         char line[200];
