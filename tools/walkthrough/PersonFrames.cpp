@@ -134,6 +134,7 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
     HeldKeys shown;
     // Where the ball was after the frame before, and so when the leg before reached its goal.
     b2Vec2 legStart{0.0f, 0.0f}, lastBall{0.0f, 0.0f};
+    float lastSpeed = 0.0f;
     const auto legDone = [&](int frame) {
         if (currentLeg >= 0)
             out << "level " << route.level << " leg " << currentLeg + 1 << ": frames " << legFirst
@@ -146,9 +147,18 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
         playAsPerson(driver, route, legs, exact, 1, 0, [&](int frame, int leg, HeldKeys held) {
             if (leg != currentLeg) {
                 legStart = lastBall;
-                if (const auto first = readBall(game); first && currentLeg < 0)
+                if (const auto first = readBall(game); first && currentLeg < 0) {
                     legStart = first->position;
+                    lastSpeed = first->velocity.Length();
+                }
                 legDone(frame - 1);
+                // How still the ball is when the leg starts: a person can wait only for one at
+                // rest.
+                char start[96];
+                std::snprintf(start, sizeof start,
+                              "level %d leg %d starts at (%.1f, %.1f) m, %.2f m/s\n", route.level,
+                              leg + 1, legStart.x, legStart.y, lastSpeed);
+                out << start;
                 currentLeg = leg;
                 legFirst = frame;
                 count = 0;
@@ -159,8 +169,10 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
                     unwritten = folder.string() + ": " + made.message();
             }
             lastFrame = frame;
-            if (const auto ball = readBall(game))
+            if (const auto ball = readBall(game)) {
                 lastBall = ball->position;
+                lastSpeed = ball->velocity.Length();
+            }
             const double at = (frame - legFirst) / 60.0;
             noteChange(out, game, at, shown.left, held.left, "A");
             noteChange(out, game, at, shown.right, held.right, "D");
