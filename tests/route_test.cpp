@@ -173,6 +173,7 @@ TEST(PersonRouteFile, ALegWithoutAGoalOrAGoalThatDoesNotReadIsRefused) {
         {first + "# goal box 1 2 3 4\n# leg 3, c: frames 10 to 19\n", "3: leg 2 is due"},
         {first + "# goal box 1 2 3 4\n# leg 2, c: frames 12 to 19\n",
          "3: the leg does not start after the leg before"},
+        {"# leg 1, a: frames 3 to 9\n", "1: the first leg does not start at frame 0"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.file);

@@ -238,6 +238,8 @@ Route markedGoals(int level, std::istream& in, const std::string& name) {
                 badLine(name, number, "not a leg mark", line);
             if (k != marks.size() + 1)
                 badLine(name, number, "leg " + std::to_string(marks.size() + 1) + " is due", line);
+            if (marks.empty() && mark.first != 0)
+                badLine(name, number, "the first leg does not start at frame 0", line);
             if (!marks.empty() && mark.first != marks.back().last + 1)
                 badLine(name, number, "the leg does not start after the leg before", line);
             mark.goal.what = line.substr(comma + 2, frames - comma - 2);
