@@ -156,14 +156,16 @@ bool writeRoute(const Options& options, int level, const PersonSearchResult& fou
             personLegs += ' ' + std::to_string(leg + 1);
     const std::string path = play::forLevel(options.record, level);
     std::ofstream out(path);
-    writePersonRoute(out, found.route,
-                     "A route of level " + std::to_string(level) +
-                         " a person can follow, found by zorvane-walkthrough search --seed " +
-                         std::to_string(options.seed) + " --trials " +
-                         std::to_string(options.trials) +
-                         "\nframe, event, key; one frame is 1/60 s; each leg's events count from "
-                         "the frame after the leg before reached its goal\nperson legs:" +
-                         personLegs + " (the others are the autopilot's, found by its search)");
+    writePersonRoute(
+        out, found.route,
+        "A route of level " + std::to_string(level) +
+            " a person can follow, found by zorvane-walkthrough search --seed " +
+            std::to_string(options.seed) + " --trials " + std::to_string(options.trials) +
+            " --jobs " + std::to_string(options.jobs) +
+            (options.keepLegs > 0 ? " --keep-legs " + std::to_string(options.keepLegs) : "") +
+            "\nframe, event, key; one frame is 1/60 s; each leg's events count from "
+            "the frame after the leg before reached its goal\nperson legs:" +
+            personLegs + " (the others are the autopilot's, found by its search)");
     out.close();
     return out || play::cannotWrite(Tool, path);
 }
