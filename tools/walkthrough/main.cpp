@@ -22,6 +22,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -149,6 +151,22 @@ FinishRoute finisher(const Options& options, TrialPool& trials, harness::FrameDr
     };
 }
 
+/// The legs a person route file names as the person's on its "# person legs:" line; nothing for
+/// a file without one (the autopilot's replays).
+std::optional<std::set<int>> personLegsOf(const std::string& path) {
+    std::ifstream in(path);
+    const std::string marker = "# person legs:";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(marker, 0) == 0) {
+            std::set<int> legs;
+            std::istringstream numbers(line.substr(marker.size()));
+            for (int leg = 0; numbers >> leg;)
+                legs.insert(leg);
+            return legs;
+        }
+    return std::nullopt;
+}
+
 bool writeRoute(const Options& options, int level, const PersonSearchResult& found) {
     std::string personLegs;
     for (std::size_t leg = 0; leg < found.legs.size(); ++leg)
@@ -187,8 +205,14 @@ int search(const Options& options, PersonPool& pool, TrialPool& trials) {
         settings.variations = options.trials;
         settings.keptLegs = options.keepLegs;
         sf::Clock clock;
-        const PersonSearchResult found = searchPersonRoute(
-            pool, level, hints, settings, std::cerr, finisher(options, trials, *driver, level));
+        PersonSearchResult found = searchPersonRoute(pool, level, hints, settings, std::cerr,
+                                                     finisher(options, trials, *driver, level));
+        // A leg kept from the replay stays the autopilot's where the replay says it is.
+        if (const auto persons = personLegsOf(path))
+            for (std::size_t leg = 0;
+                 leg < found.legs.size() && leg < static_cast<std::size_t>(options.keepLegs); ++leg)
+                if (!persons->contains(static_cast<int>(leg) + 1))
+                    found.legs[leg].rate = -1.0;
         std::printf("level %d: person route %s in %.0f s\n", level,
                     found.complete ? "found" : "not complete", clock.getElapsedTime().asSeconds());
         if (!found.complete)
