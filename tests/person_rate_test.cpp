@@ -3,7 +3,8 @@
 // makes a leg harder for a person fails here.
 //
 // Each leg is measured on its own, the legs before it played exactly, in Runs runs of the person
-// model (harness/proof/Person.hpp) with the frame times of a 60 fps window and a fixed seed, so the
+// model (harness/proof/Person.hpp: each leg started 150 to 250 ms late, every press and release off
+// by up to a frame) with the frame times of a 60 fps window and a fixed seed, so the
 // check is deterministic; the rates stated were measured with another seed and 1000 runs. A leg
 // passes when it reached its goal at least as often as a leg truly at the stated rate p would in
 // all but about one case in a thousand: at least n p - 3.1 sqrt(n p (1 - p)) of n runs (p held to
@@ -70,14 +71,18 @@ TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
             SCOPED_TRACE("leg " + std::to_string(leg + 1));
             const auto found = stated.find({level, leg + 1});
             ASSERT_NE(found, stated.end()) << "no rate stated in rates.txt";
+            const double n = Runs;
+            const double p = std::min(found->second / 100.0, MostStated);
+            const double least = std::floor(n * p - 3.1 * std::sqrt(n * p * (1.0 - p)));
+            // A leg stated so low that no count of runs falls short of it is not played: it
+            // could not fail. route_test plays every leg exactly.
+            if (least <= 0.0)
+                continue;
             PersonModel alone;
             alone.frameTimes = pool.getFrameTimes();
             alone.exactBefore = leg;
             const int reached = pool.rates(*route, leg + 1, alone, Seed, Runs)
                                     .reached[static_cast<std::size_t>(leg)];
-            const double n = Runs;
-            const double p = std::min(found->second / 100.0, MostStated);
-            const double least = std::floor(n * p - 3.1 * std::sqrt(n * p * (1.0 - p)));
             EXPECT_GE(reached, least) << reached << " of " << Runs
                                       << " runs reached the goal; stated " << found->second << " %";
         }

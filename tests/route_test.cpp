@@ -16,7 +16,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,12 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
         // Its legs, as the person model plays them.
         const auto legs = readPersonRoute(driver, level, file);
         ASSERT_TRUE(legs) << "the route misses a goal of its legs played exactly";
+        // Its goals are its own, from its goal lines: a file that lost its leg marks would be
+        // split by the autopilot's route instead.
+        std::ifstream marks(file);
+        const Route marked = markedGoals(level, marks, file.string());
+        ASSERT_EQ(marked.goals.size(), legs->legs.size());
+        EXPECT_TRUE(marked.goals.back().exit);
         const auto [run, deaths, route] = playAlongRoute(driver, level, replay);
         ASSERT_EQ(run.outcome, Outcome::Finished);
         EXPECT_EQ(deaths, 0);
@@ -110,6 +118,113 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
             legStart += played.frames;
         }
     }
+}
+
+// The goal lines of a person route file: what each leg must reach, for any reader of the file.
+TEST(PersonRouteFile, GoalLinesReadBackAsWritten) {
+    PersonRoute route{2, {}};
+    Goal pad{.what = "the ball lands on the pad", .region = {1.5f, 8.5f, 4.0f, 10.5f}};
+    Goal shelf{.what = "the ball rests on the shelf",
+               .region = {10.1f, 11.6f, 16.3f, 13.0f},
+               .keys = 1,
+               .maxSpeed = 0.25f};
+    Goal exit{.what = "the exit", .region = {}, .exit = true};
+    route.legs = {
+        {{{0, true, sf::Keyboard::Key::D}}, 30, pad},
+        {{{12, true, sf::Keyboard::Key::W}, {12, false, sf::Keyboard::Key::W}}, 50, shelf},
+        {{}, 20, exit}};
+    std::stringstream file;
+    writePersonRoute(file, route, "a test route");
+    EXPECT_NE(file.str().find("# leg 2, the ball rests on the shelf: frames 30 to 79\n"
+                              "# goal box 10.1 11.6 16.3 13 speed 0.25 keys 1\n"),
+              std::string::npos)
+        << file.str();
+    const Route read = markedGoals(2, file, "test");
+    ASSERT_EQ(read.goals.size(), 3u);
+    for (std::size_t leg = 0; leg < 2; ++leg) {
+        const Goal& want = route.legs[leg].goal;
+        const Goal& got = read.goals[leg];
+        EXPECT_EQ(got.what, want.what);
+        EXPECT_EQ(got.region.x0, want.region.x0);
+        EXPECT_EQ(got.region.y0, want.region.y0);
+        EXPECT_EQ(got.region.x1, want.region.x1);
+        EXPECT_EQ(got.region.y1, want.region.y1);
+        EXPECT_EQ(got.maxSpeed, want.maxSpeed);
+        EXPECT_EQ(got.keys, want.keys);
+        EXPECT_FALSE(got.exit);
+    }
+    EXPECT_TRUE(read.goals[2].exit);
+}
+
+TEST(PersonRouteFile, ALegWithoutAGoalOrAGoalThatDoesNotReadIsRefused) {
+    const std::string first = "# leg 1, a: frames 0 to 9\n";
+    const std::string last = "# leg 2, the exit: frames 10 to 19\n5 press D\n19 end\n";
+    const struct {
+        std::string file, says;
+    } cases[] = {
+        {first + last, "2: the leg before has no goal line"},
+        {first + "# goal box 1 2 3\n" + last, "2: not a goal line"},
+        {first + "# goal box 3 2 1 4\n" + last, "2: not a goal line"},
+        {first + "# goal box 1 2 3 4 speed -1\n" + last, "2: not a goal line"},
+        {first + "# goal box 1 2 3 4 keys 1 speed 2\n" + last, "2: not a goal line"},
+        {first + "# goal box 1 2 3 4 colour red\n" + last, "2: not a goal line"},
+        {first + "# goal box 1 2 3 4\n# leg 2, the exit: frames 10 to 19\n# goal box 1 2 3 4\n",
+         "4: the last leg's goal is the exit"},
+        {first + "# goal box 1 2 3 4\n" + last + "# goal box 1 2 3 4\n",
+         "6: a goal line that follows no leg mark"},
+        {"# goal box 1 2 3 4\n" + last, "1: a goal line that follows no leg mark"},
+        {first + "# goal box 1 2 3 4\n# leg 3, c: frames 10 to 19\n", "3: leg 2 is due"},
+        {first + "# goal box 1 2 3 4\n# leg 2, c: frames 12 to 19\n",
+         "3: the leg does not start after the leg before"},
+        {"# leg 1, a: frames 3 to 9\n", "1: the first leg does not start at frame 0"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.file);
+        try {
+            markedGoals(1, in, "route.txt");
+            ADD_FAILURE() << "read: " << c.file;
+        } catch (const std::runtime_error& refused) {
+            EXPECT_NE(std::string(refused.what()).find("route.txt:" + c.says), std::string::npos)
+                << refused.what();
+        }
+    }
+}
+
+// A person starts a leg from what the screen shows, 150 to 250 ms late: a press the route has
+// at the leg's first frame comes 9 to 15 frames later, and the route's own times when the leg is
+// played exactly.
+TEST(PersonModel, StartsEachLegAReactionLate) {
+    harness::FrameDriver driver;
+    driver.setPresenting(false);
+    PersonRoute route{1,
+                      {{{{0, true, sf::Keyboard::Key::D}, {30, false, sf::Keyboard::Key::D}},
+                        40,
+                        {.what = "nowhere", .region = {-1.0f, -1.0f, -1.0f, -1.0f}}}}};
+    const auto firstHeld = [&](const PersonModel& model, std::uint64_t run) {
+        int first = -1, last = -1;
+        playAsPerson(driver, route, 1, model, 1, run, [&](int frame, int, HeldKeys held) {
+            if (held.right && first < 0)
+                first = frame;
+            if (held.right)
+                last = frame;
+        });
+        return std::pair{first, last - first + 1};
+    };
+    PersonModel person;
+    person.mistake = 0;
+    std::set<int> starts;
+    for (std::uint64_t run = 0; run < 40; ++run) {
+        const auto [start, held] = firstHeld(person, run);
+        EXPECT_GE(start, 9);
+        EXPECT_LE(start, 15);
+        // The release is timed from the person's start, not from the leg's.
+        EXPECT_EQ(held, 30);
+        starts.insert(start);
+    }
+    EXPECT_GT(starts.size(), 3u) << "the reaction is not drawn per run";
+    PersonModel exact;
+    exact.exactBefore = 1;
+    EXPECT_EQ(firstHeld(exact, 0), std::pair(0, 30));
 }
 
 } // namespace

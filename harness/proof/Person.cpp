@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,14 +38,25 @@ struct Scheduled {
     sf::Keyboard::Key key;
 };
 
-/// The leg's events as a person plays them: each off by -mistake to +mistake frames, none before
-/// the leg's first frame, a tap released tapFrames after its press, and every key's events kept
-/// in their order (a release never comes before the press it follows).
+/// The leg's events as a person plays them (as the route has them when `exact`): started a
+/// reaction time late, each off by -mistake to +mistake frames, none before the leg's first
+/// frame, a tap released tapFrames after its press, and every key's events kept in their order
+/// (a release never comes before the press it follows).
 std::vector<Scheduled> personTimes(const PersonLeg& leg, int legStart, int orderFrom,
-                                   const PersonModel& model, std::mt19937_64& random) {
+                                   const PersonModel& model, bool exact, std::mt19937_64& random) {
     std::vector<Scheduled> out;
     std::map<sf::Keyboard::Key, int> lastOfKey;
     const auto span = static_cast<std::uint64_t>(2 * model.mistake + 1);
+    const int reaction =
+        model.reactionFrom +
+        static_cast<int>(below(
+            random,
+            static_cast<std::uint64_t>(std::max(0, model.reactionTo - model.reactionFrom) + 1)));
+    // The whole leg comes that much later than the route assumes, and its first event never
+    // sooner than the reaction: a route that has it sooner asks for more than a person can do.
+    const int shift =
+        reaction -
+        (leg.events.empty() ? 0 : std::min(leg.events.front().at, model.reactionAssumed));
     for (std::size_t i = 0; i < leg.events.size(); ++i) {
         const LegEvent& e = leg.events[i];
         const bool tapRelease = !e.press && i > 0 && leg.events[i - 1].press &&
@@ -58,9 +71,11 @@ std::vector<Scheduled> personTimes(const PersonLeg& leg, int legStart, int order
                     break;
                 }
             at = out.back().frame - legStart + hold;
+        } else if (exact) {
+            at = e.at;
         } else {
             const int off = static_cast<int>(below(random, span)) - model.mistake;
-            at = std::max(0, e.at + off);
+            at = std::max(0, e.at + shift + off);
         }
         if (const auto last = lastOfKey.find(e.key); last != lastOfKey.end())
             at = std::max(at, last->second);
@@ -131,16 +146,175 @@ double FrameTimes::mean() const {
 
 // --- Routes as legs --------------------------------------------------------------------------
 
+namespace {
+
+/// The text of a float that reads back as the same float.
+std::string exactText(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+[[noreturn]] void badLine(const std::string& name, int number, const std::string& what,
+                          const std::string& line) {
+    throw std::runtime_error(name + ":" + std::to_string(number) + ": " + what + ": " + line);
+}
+
+/// A number of the goal line, all of the word.
+template <typename T> bool readNumber(const std::string& word, T& value) {
+    const char* end = word.data() + word.size();
+    const auto [ptr, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && ptr == end;
+}
+
+/// "goal box X0 Y0 X1 Y1 [speed V] [keys N]" after the "# ", into `goal`: false when it does not
+/// read.
+bool readGoalLine(const std::string& text, Goal& goal) {
+    std::istringstream words(text);
+    std::string word, box;
+    if (!(words >> word >> box) || word != "goal" || box != "box")
+        return false;
+    float corners[4];
+    for (float& c : corners)
+        if (!(words >> word) || !readNumber(word, c) || !std::isfinite(c))
+            return false;
+    goal.region = {corners[0], corners[1], corners[2], corners[3]};
+    if (goal.region.x0 > goal.region.x1 || goal.region.y0 > goal.region.y1)
+        return false;
+    bool speed = false, keys = false;
+    while (words >> word) {
+        std::string value;
+        if (!(words >> value))
+            return false;
+        if (word == "speed" && !speed && !keys) {
+            speed = true;
+            if (!readNumber(value, goal.maxSpeed) || !(goal.maxSpeed >= 0.0f) ||
+                !std::isfinite(goal.maxSpeed))
+                return false;
+        } else if (word == "keys" && !keys) {
+            keys = true;
+            if (!readNumber(value, goal.keys) || goal.keys < 0)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct LegMark {
+    Goal goal;
+    int first = 0, last = 0;
+    /// The line of its goal, 0 when it has none.
+    int goalLine = 0;
+};
+
+} // namespace
+
+Route markedGoals(int level, std::istream& in, const std::string& name) {
+    std::vector<LegMark> marks;
+    bool goalDue = false;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string legWord = "# leg ";
+        const std::string goalWord = "# goal ";
+        if (line.rfind(legWord, 0) == 0) {
+            if (goalDue)
+                badLine(name, number, "the leg before has no goal line", line);
+            LegMark mark;
+            const auto comma = line.find(", ");
+            const auto frames = line.rfind(": frames ");
+            std::size_t k = 0;
+            if (comma == std::string::npos || frames == std::string::npos || frames < comma ||
+                !readNumber(line.substr(legWord.size(), comma - legWord.size()), k))
+                badLine(name, number, "not a leg mark", line);
+            std::istringstream range(line.substr(frames + 9));
+            std::string to, rest;
+            if (!(range >> mark.first >> to >> mark.last) || to != "to" || range >> rest ||
+                mark.first > mark.last)
+                badLine(name, number, "not a leg mark", line);
+            if (k != marks.size() + 1)
+                badLine(name, number, "leg " + std::to_string(marks.size() + 1) + " is due", line);
+            if (marks.empty() && mark.first != 0)
+                badLine(name, number, "the first leg does not start at frame 0", line);
+            if (!marks.empty() && mark.first != marks.back().last + 1)
+                badLine(name, number, "the leg does not start after the leg before", line);
+            mark.goal.what = line.substr(comma + 2, frames - comma - 2);
+            mark.goal.frames = mark.last - mark.first + 1;
+            marks.push_back(std::move(mark));
+            goalDue = true;
+        } else if (line.rfind(goalWord, 0) == 0) {
+            if (!goalDue)
+                badLine(name, number, "a goal line that follows no leg mark", line);
+            if (!readGoalLine(line.substr(2), marks.back().goal))
+                badLine(name, number,
+                        "not a goal line (goal box X0 Y0 X1 Y1 [speed V] [keys N], x0 <= x1, "
+                        "y0 <= y1)",
+                        line);
+            marks.back().goalLine = number;
+            goalDue = false;
+        } else if (goalDue) {
+            // The leg mark just read is the last leg's: its goal is the exit. A leg mark after
+            // this one says otherwise.
+            marks.back().goal.exit = true;
+            goalDue = false;
+        }
+    }
+    // The last leg, whether a goal line followed it or not, is the exit.
+    if (!marks.empty()) {
+        if (marks.back().goalLine > 0)
+            badLine(name, marks.back().goalLine,
+                    "the last leg's goal is the exit, which has no goal line", "# goal ...");
+        marks.back().goal.exit = true;
+    }
+    Route route{level, {}};
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].goal.exit && i + 1 < marks.size())
+            badLine(name, number, "leg " + std::to_string(i + 1) + " has no goal line",
+                    "# leg " + std::to_string(i + 1));
+        route.goals.push_back(marks[i].goal);
+    }
+    return route;
+}
+
 std::optional<PersonRoute> readPersonRoute(harness::FrameDriver& driver, int level,
                                            const std::filesystem::path& path) {
-    return splitIntoLegs(driver, level, harness::readReplayFile(path));
+    const Replay replay = harness::readReplayFile(path);
+    std::ifstream in(path, std::ios::binary);
+    const Route marked = markedGoals(level, in, path.string());
+    if (marked.goals.empty())
+        return splitIntoLegs(driver, level, replay);
+    auto route = splitIntoLegs(driver, marked, replay);
+    if (!route)
+        return route;
+    int first = 0;
+    for (std::size_t leg = 0; leg < route->legs.size(); ++leg) {
+        const int last = first + route->legs[leg].frames - 1;
+        const Goal& goal = marked.goals[leg];
+        if (first + goal.frames - 1 != last)
+            throw std::runtime_error(
+                path.string() + ": leg " + std::to_string(leg + 1) + " is marked as frames " +
+                std::to_string(first) + " to " + std::to_string(first + goal.frames - 1) +
+                ", but played exactly it reaches its goal in frame " + std::to_string(last));
+        first = last + 1;
+    }
+    return route;
 }
 
 std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level,
                                          const Replay& replay, int legs) {
+    return splitIntoLegs(driver, routeOf(level), replay, legs);
+}
+
+std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, const Route& all,
+                                         const Replay& replay, int legs) {
+    const int level = all.level;
     startLevel(driver, level);
     LevelWatch watch(driver.game());
-    Route goals = routeOf(level);
+    Route goals = all;
     if (legs >= 0 && legs < static_cast<int>(goals.goals.size()))
         goals.goals.resize(static_cast<std::size_t>(legs));
     RouteWatch route(goals, driver.game());
@@ -162,6 +336,7 @@ std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level
             leg.events.push_back({e.frame - start, e.press, e.key});
         }
         leg.frames = end.frame - start + 1;
+        leg.goal = goals.goals[split.legs.size()];
         split.legs.push_back(std::move(leg));
         start = end.frame + 1;
     }
@@ -184,12 +359,22 @@ void writePersonRoute(std::ostream& out, const PersonRoute& route, const std::st
     std::istringstream lines(comment);
     for (std::string line; std::getline(lines, line);)
         out << "# " << line << '\n';
-    const Route& goals = routeOf(route.level);
     int start = 0;
     for (std::size_t i = 0; i < route.legs.size(); ++i) {
         const PersonLeg& leg = route.legs[i];
-        out << "# leg " << i + 1 << ", " << goals.goals[i].what << ": frames " << start << " to "
+        const Goal& goal = leg.goal;
+        out << "# leg " << i + 1 << ", " << goal.what << ": frames " << start << " to "
             << start + leg.frames - 1 << '\n';
+        if (i + 1 < route.legs.size()) {
+            const Box& b = goal.region;
+            out << "# goal box " << exactText(b.x0) << ' ' << exactText(b.y0) << ' '
+                << exactText(b.x1) << ' ' << exactText(b.y1);
+            if (goal.maxSpeed != NoSpeedLimit)
+                out << " speed " << exactText(goal.maxSpeed);
+            if (goal.keys > 0)
+                out << " keys " << goal.keys;
+            out << '\n';
+        }
         for (const LegEvent& e : leg.events)
             out << start + e.at << (e.press ? " press " : " release ") << harness::keyName(e.key)
                 << '\n';
@@ -211,9 +396,7 @@ PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, i
     std::seed_seq seeds{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
                         static_cast<std::uint32_t>(run), static_cast<std::uint32_t>(run >> 32)};
     std::mt19937_64 random(seeds);
-    const Route& goals = routeOf(route.level);
-    legs =
-        std::min({legs, static_cast<int>(route.legs.size()), static_cast<int>(goals.goals.size())});
+    legs = std::min(legs, static_cast<int>(route.legs.size()));
 
     startLevel(driver, route.level);
     Game& game = driver.game();
@@ -226,12 +409,9 @@ PersonRun playAsPerson(harness::FrameDriver& driver, const PersonRoute& route, i
     PersonRun result;
     for (int leg = 0; leg < legs; ++leg) {
         const PersonLeg& events = route.legs[static_cast<std::size_t>(leg)];
-        const Goal& goal = goals.goals[static_cast<std::size_t>(leg)];
+        const Goal& goal = events.goal;
         const bool exact = leg < model.exactBefore;
-        PersonModel legModel = model;
-        if (exact)
-            legModel.mistake = 0;
-        for (const Scheduled& s : personTimes(events, frame, order, legModel, random))
+        for (const Scheduled& s : personTimes(events, frame, order, model, exact, random))
             pending.push_back(s);
         order += static_cast<int>(events.events.size());
         std::sort(pending.begin(), pending.end(), [](const Scheduled& a, const Scheduled& b) {
@@ -300,9 +480,13 @@ Message personJob(const PersonJob& job) {
     const PersonModel& m = job.model;
     out.put(std::int32_t{job.route.level}).put(std::int32_t{job.legs}).put(std::int32_t{m.mistake});
     out.put(m.frameTimes != nullptr).put(std::int32_t{m.tapFrames}).put(std::int32_t{m.slack});
-    out.put(std::int32_t{m.exactBefore}).put(job.seed);
+    out.put(std::int32_t{m.exactBefore}).put(std::int32_t{m.reactionFrom});
+    out.put(std::int32_t{m.reactionTo}).put(std::int32_t{m.reactionAssumed}).put(job.seed);
     out.put(static_cast<std::uint32_t>(job.route.legs.size()));
     for (const PersonLeg& leg : job.route.legs) {
+        const Goal& g = leg.goal;
+        out.put(g.region).put(std::int32_t{g.keys}).put(g.maxSpeed).put(g.exit);
+        out.put(std::int32_t{g.frames});
         out.put(std::int32_t{leg.frames}).put(static_cast<std::uint32_t>(leg.events.size()));
         for (const LegEvent& e : leg.events)
             out.put(e);
@@ -322,9 +506,18 @@ PersonJob readPersonJob(Message& in, const FrameTimes* frameTimes) {
     job.model.tapFrames = in.get<std::int32_t>();
     job.model.slack = in.get<std::int32_t>();
     job.model.exactBefore = in.get<std::int32_t>();
+    job.model.reactionFrom = in.get<std::int32_t>();
+    job.model.reactionTo = in.get<std::int32_t>();
+    job.model.reactionAssumed = in.get<std::int32_t>();
     job.seed = in.get<std::uint64_t>();
     job.route.legs.resize(in.get<std::uint32_t>());
     for (PersonLeg& leg : job.route.legs) {
+        Goal& g = leg.goal;
+        g.region = in.get<Box>();
+        g.keys = in.get<std::int32_t>();
+        g.maxSpeed = in.get<float>();
+        g.exit = in.get<bool>();
+        g.frames = in.get<std::int32_t>();
         leg.frames = in.get<std::int32_t>();
         leg.events.resize(in.get<std::uint32_t>());
         for (LegEvent& e : leg.events)

@@ -1,8 +1,9 @@
 #pragma once
 
-// A model of a person playing a route leg by leg, as the walkthrough tells it: every press and
-// release of a leg timed from the moment the leg before reached its goal, each off by a few
-// frames, and every frame as long as a real 60 fps window makes it.
+// A model of a person playing a route leg by leg, as the walkthrough tells it: each leg started
+// a reaction time after the screen shows the leg before reached its goal, every press and
+// release of the leg timed from then and off by a frame, and every frame as long as a real
+// 60 fps window makes it.
 
 #include "Search.hpp"
 
@@ -33,22 +34,40 @@ struct PersonLeg {
     /// Frames the leg took when played exactly, up to and including the one reaching its goal;
     /// 0 when not known (a leg being searched).
     int frames = 0;
+    /// Where the leg ends: what the player sees there (`what`), and when the leg counts as done.
+    Goal goal;
 };
 
-/// A level's route as key events per leg: the legs of routeOf(level), in order.
+/// A level's route as key events per leg, in order; the last leg's goal is the exit.
 struct PersonRoute {
     int level = 1;
     std::vector<PersonLeg> legs;
 };
 
-/// Splits a replay into the first `legs` legs of its level's route (all of them by default) by
-/// playing it exactly (at the driver's step, from a fresh level): nothing when it misses one of
-/// their goals.
+/// Splits a replay into the first `legs` goals of `goals` (all of them by default) by playing it
+/// exactly (at the driver's step, from a fresh level): nothing when it misses one of them.
+std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, const Route& goals,
+                                         const Replay& replay, int legs = -1);
+/// The same with the goals of the autopilot's route of the level, routeOf(level).
 std::optional<PersonRoute> splitIntoLegs(harness::FrameDriver& driver, int level,
                                          const Replay& replay, int legs = -1);
 
-/// A replay file split into the legs of its level's route. Throws std::runtime_error as
-/// readReplayFile does.
+/// The legs a person route file marks, each goal from the line after its leg mark:
+///
+///     # leg K, <what the player sees>: frames A to B
+///     # goal box X0 Y0 X1 Y1 [speed V] [keys N]
+///
+/// (the ball's centre in the box, in metres, no faster than V m/s, at least N of the level's
+/// keys collected); the last leg's goal is the exit, and it has no goal line. An empty route
+/// when the file marks no legs. Throws std::runtime_error naming the file and line for a leg
+/// mark or goal line that does not read, a leg without its goal line, legs out of order or not
+/// following on from each other, or a goal line after the last leg.
+Route markedGoals(int level, std::istream& in, const std::string& name);
+
+/// A replay file split into its legs by playing it exactly: those its leg marks give (the person
+/// routes), or for a replay without any, the legs of routeOf(level). Nothing when it misses one
+/// of their goals. Throws std::runtime_error as readReplayFile and markedGoals do, and when a leg
+/// reaches its goal played exactly in another frame than its mark says.
 std::optional<PersonRoute> readPersonRoute(harness::FrameDriver& driver, int level,
                                            const std::filesystem::path& path);
 
@@ -75,9 +94,16 @@ private:
 inline const std::filesystem::path MeasuredFrameTimes = ZORVANE_FRAME_TIMES;
 
 struct PersonModel {
+    /// A person starts each leg this many frames after the one in which the leg before reached
+    /// its goal, drawn evenly per leg (9 to 15 frames of 1/60 s: 150 to 250 ms)...
+    int reactionFrom = 9, reactionTo = 15;
+    /// ...where its route, played exactly, has them start after reactionAssumed (200 ms): every
+    /// event of the leg comes the difference later. Where the route's first event of the leg
+    /// comes sooner than that, the person gives it at the reaction and the rest as much later.
+    int reactionAssumed = 12;
     /// Each press and release is off by a whole number of frames drawn evenly from -mistake to
     /// +mistake; never before the leg's first frame.
-    int mistake = 2;
+    int mistake = 1;
     /// Frame times as this table draws them; without one, every frame is 1/60 s.
     const FrameTimes* frameTimes = nullptr;
     /// A tap of W (a press and release in one frame of the route) is released this many frames
@@ -164,8 +190,8 @@ private:
 inline constexpr int MinTapGap = 6;
 
 /// Writes the route as a replay file that every replay reader plays: its events at the frames
-/// of exact play, each leg's start marked by a comment line naming the leg's goal (readers skip
-/// comments; splitIntoLegs finds the legs again by playing it).
+/// of exact play, each leg's start marked by a comment line naming what the player sees at its
+/// goal, with the goal on the line after it (readers skip comments; readPersonRoute reads them).
 void writePersonRoute(std::ostream& out, const PersonRoute& route, const std::string& comment);
 
 } // namespace gx::proof

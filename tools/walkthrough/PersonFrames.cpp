@@ -3,8 +3,12 @@
 #include "Walkthrough.hpp"
 
 #include "app/SfmlCompat.hpp"
+#include "levels/LevelRegistry.hpp"
+#include "physics/Units.hpp"
 #include "scene/Scene.hpp"
+#include "scene/SceneLevel.hpp"
 
+#include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -53,6 +57,44 @@ void drawKey(sf::RenderTarget& target, sf::Vector2f at, float side, const char* 
             }
 }
 
+/// The leg's start and goal, drawn over the level: where the ball was when the leg before
+/// reached its goal, a white ring; the box its centre must reach, yellow as on the maps.
+const sf::Color StartColour(255, 255, 255);
+const sf::Color GoalColour(255, 255, 0);
+constexpr float MarkLine = 3.0f;    // level pixels
+constexpr float StartRadius = 0.9f; // metres
+
+/// The exit's goal has no box of its own: the flag's surroundings stand for it.
+Box goalBox(int level, const Goal& goal) {
+    if (!goal.exit)
+        return goal.region;
+    const LevelPoint flag = levelContent(level).exit;
+    return {flag.x - 1.5f, flag.y - 1.5f, flag.x + 1.5f, flag.y + 1.5f};
+}
+
+void drawMarks(sf::RenderTarget& target, const Game& game, b2Vec2 start, const Box& goal) {
+    const auto* scene = game.getScene();
+    if (!scene || scene->getKind() != SceneKind::Level)
+        return;
+    const float height =
+        static_cast<float>(static_cast<const SceneLevel*>(scene)->getLevelSize().y);
+    const sf::Vector2f corner = toPixels({goal.x0, goal.y1}, height);
+    sf::RectangleShape box(toPixels({goal.x1, goal.y0}, height) - corner);
+    box.setPosition(corner);
+    box.setFillColor(sf::Color::Transparent);
+    box.setOutlineColor(GoalColour);
+    box.setOutlineThickness(MarkLine);
+    target.draw(box);
+    const float r = StartRadius * PixelsPerMetre;
+    sf::CircleShape ring(r, 32);
+    ring.setOrigin({r, r});
+    ring.setPosition(toPixels(start, height));
+    ring.setFillColor(sf::Color::Transparent);
+    ring.setOutlineColor(StartColour);
+    ring.setOutlineThickness(MarkLine);
+    target.draw(ring);
+}
+
 std::string legFolder(int level, int leg) {
     char name[32];
     std::snprintf(name, sizeof name, "level%d-leg%02d", level, leg + 1);
@@ -90,18 +132,33 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
     std::string unwritten;
     int currentLeg = -1, legFirst = 0, count = 0, lastFrame = 0, lastJump = -100;
     HeldKeys shown;
+    // Where the ball was after the frame before, and so when the leg before reached its goal.
+    b2Vec2 legStart{0.0f, 0.0f}, lastBall{0.0f, 0.0f};
+    float lastSpeed = 0.0f;
     const auto legDone = [&](int frame) {
         if (currentLeg >= 0)
             out << "level " << route.level << " leg " << currentLeg + 1 << ": frames " << legFirst
                 << "-" << frame << ", " << count << " pictures\n";
     };
-    PersonModel exact;
-    exact.mistake = 0;
     const int legs = static_cast<int>(route.legs.size());
+    PersonModel exact;
+    exact.exactBefore = legs;
     const PersonRun run =
         playAsPerson(driver, route, legs, exact, 1, 0, [&](int frame, int leg, HeldKeys held) {
             if (leg != currentLeg) {
+                legStart = lastBall;
+                if (const auto first = readBall(game); first && currentLeg < 0) {
+                    legStart = first->position;
+                    lastSpeed = first->velocity.Length();
+                }
                 legDone(frame - 1);
+                // How still the ball is when the leg starts: a person can wait only for one at
+                // rest.
+                char start[96];
+                std::snprintf(start, sizeof start,
+                              "level %d leg %d starts at (%.1f, %.1f) m, %.2f m/s\n", route.level,
+                              leg + 1, legStart.x, legStart.y, lastSpeed);
+                out << start;
                 currentLeg = leg;
                 legFirst = frame;
                 count = 0;
@@ -112,6 +169,10 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
                     unwritten = folder.string() + ": " + made.message();
             }
             lastFrame = frame;
+            if (const auto ball = readBall(game)) {
+                lastBall = ball->position;
+                lastSpeed = ball->velocity.Length();
+            }
             const double at = (frame - legFirst) / 60.0;
             noteChange(out, game, at, shown.left, held.left, "A");
             noteChange(out, game, at, shown.right, held.right, "D");
@@ -127,6 +188,8 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
             picture.setView(view);
             picture.clear(sf::Color::Black);
             picture.draw(*game.getScene());
+            drawMarks(picture, game, legStart,
+                      goalBox(route.level, route.legs[static_cast<std::size_t>(leg)].goal));
             picture.setView(keysView);
             const float y = static_cast<float>(height) - side * 1.3f;
             drawKey(picture, {side * 0.5f, y}, side, glyphA, held.left);

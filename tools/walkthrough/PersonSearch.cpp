@@ -111,9 +111,13 @@ std::int8_t heldAfter(const std::vector<LegEvent>& events, std::int8_t before) {
     return static_cast<std::int8_t>(left == right ? 0 : left ? -1 : 1);
 }
 
+/// A plan's events count from the person's reaction to the leg's start: in the route they come
+/// as late as the person model assumes a person reacts.
+const int Reaction = PersonModel{}.reactionAssumed;
+
 std::vector<LegEvent> eventsOf(const Plan& plan, std::int8_t before) {
     std::vector<LegEvent> events;
-    int t = 0;
+    int t = Reaction;
     std::int8_t held = before;
     for (std::size_t i = 0; i < plan.segments.size(); ++i) {
         const Segment& s = plan.segments[i];
@@ -127,8 +131,8 @@ std::vector<LegEvent> eventsOf(const Plan& plan, std::int8_t before) {
         t += s.frames;
     }
     for (const int tap : plan.taps) {
-        events.push_back({tap, true, sf::Keyboard::Key::W});
-        events.push_back({tap, false, sf::Keyboard::Key::W});
+        events.push_back({Reaction + tap, true, sf::Keyboard::Key::W});
+        events.push_back({Reaction + tap, false, sf::Keyboard::Key::W});
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const LegEvent& a, const LegEvent& b) { return a.at < b.at; });
@@ -143,16 +147,18 @@ Plan planOf(const PersonLeg& leg, std::int8_t before) {
     std::int8_t held = before;
     int since = 0;
     for (const LegEvent& e : leg.events) {
+        // What the leg has sooner than a person reacts comes with the reaction.
+        const int at = std::max(0, e.at - Reaction);
         if (e.key == sf::Keyboard::Key::W) {
             if (e.press)
-                plan.taps.push_back(e.at);
+                plan.taps.push_back(at);
             continue;
         }
         (e.key == sf::Keyboard::Key::A ? left : right) = e.press;
         const auto now = static_cast<std::int8_t>(left == right ? 0 : left ? -1 : 1);
         if (now != held) {
-            plan.segments.push_back({held, e.at - since});
-            since = e.at;
+            plan.segments.push_back({held, at - since});
+            since = at;
             held = now;
         }
     }
@@ -315,7 +321,7 @@ public:
         for (const Plan& plan : plans) {
             Candidate c;
             c.plan = plan;
-            c.leg = {eventsOf(plan, held), 0};
+            c.leg = {eventsOf(plan, held), 0, {}};
             if (!seen.insert(c.leg.events).second)
                 continue;
             kept.push_back(c);
@@ -348,7 +354,7 @@ public:
     void playExactly(std::vector<Candidate>& candidates) {
         const int legs = static_cast<int>(prefix.legs.size()) + 1;
         PersonModel exact;
-        exact.mistake = 0;
+        exact.exactBefore = legs;
         std::vector<PersonJob> jobs;
         for (const Candidate& c : candidates)
             jobs.push_back({routeWith(c.leg), legs, exact, settings.seed, {0}});
@@ -387,7 +393,7 @@ public:
                               std::mt19937_64& random) {
         const int legs = static_cast<int>(prefix.legs.size()) + 1;
         PersonModel exact;
-        exact.mistake = 0;
+        exact.exactBefore = legs;
         std::vector<std::pair<int, Plan>> closest;
         std::vector<Plan> hits;
         std::set<std::vector<LegEvent>> played;
@@ -399,7 +405,7 @@ public:
                 if (!played.insert(events).second)
                     continue;
                 kept.push_back(plan);
-                jobs.push_back({routeWith({events, 0}), legs, exact, settings.seed, {0}});
+                jobs.push_back({routeWith({events, 0, {}}), legs, exact, settings.seed, {0}});
             }
             const auto runs = pool.play(jobs);
             for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -442,6 +448,7 @@ private:
     PersonRoute routeWith(const PersonLeg& leg) const {
         PersonRoute route = prefix;
         route.legs.push_back(leg);
+        route.legs.back().goal = routeOf(prefix.level).goals[prefix.legs.size()];
         return route;
     }
 
@@ -714,6 +721,7 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
                          [](const Candidate& a, const Candidate& b) { return a.rate > b.rate; });
         const Candidate& best = list.finalists.front();
         result.route.legs.push_back(best.exactLeg);
+        result.route.legs.back().goal = route.goals[leg];
         result.legs.push_back({best.rate, static_cast<int>(measureRuns.size())});
         held = heldAfter(best.exactLeg.events, held);
         char line[200];

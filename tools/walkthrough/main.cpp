@@ -22,6 +22,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -56,7 +58,7 @@ struct Options {
     std::string replay = "../tests/replays/level{level}.txt";
     std::string dir, record, frameTimes = proof::MeasuredFrameTimes.string();
     std::uint32_t seed = 1;
-    int jobs = 4, runs = 300, mistake = 2, trials = 480, keepLegs = 0;
+    int jobs = 4, runs = 300, mistake = PersonModel{}.mistake, trials = 480, keepLegs = 0;
     bool exactTimes = false;
 };
 
@@ -117,7 +119,7 @@ int rate(const Options& options, PersonPool& pool) {
         for (int leg = 0; leg < legs; ++leg) {
             PersonModel alone = model;
             alone.exactBefore = leg;
-            printLeg(level, leg, proof::routeOf(level).goals[static_cast<std::size_t>(leg)], rates,
+            printLeg(level, leg, route->legs[static_cast<std::size_t>(leg)].goal, rates,
                      pool.rates(*route, leg + 1, alone, options.seed, options.runs));
         }
         std::printf("level %d: %d of %d runs reach the exit, %.1f %% (seed %u, %.1f s)\n", level,
@@ -149,6 +151,22 @@ FinishRoute finisher(const Options& options, TrialPool& trials, harness::FrameDr
     };
 }
 
+/// The legs a person route file names as the person's on its "# person legs:" line; nothing for
+/// a file without one (the autopilot's replays).
+std::optional<std::set<int>> personLegsOf(const std::string& path) {
+    std::ifstream in(path);
+    const std::string marker = "# person legs:";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(marker, 0) == 0) {
+            std::set<int> legs;
+            std::istringstream numbers(line.substr(marker.size()));
+            for (int leg = 0; numbers >> leg;)
+                legs.insert(leg);
+            return legs;
+        }
+    return std::nullopt;
+}
+
 bool writeRoute(const Options& options, int level, const PersonSearchResult& found) {
     std::string personLegs;
     for (std::size_t leg = 0; leg < found.legs.size(); ++leg)
@@ -156,14 +174,16 @@ bool writeRoute(const Options& options, int level, const PersonSearchResult& fou
             personLegs += ' ' + std::to_string(leg + 1);
     const std::string path = play::forLevel(options.record, level);
     std::ofstream out(path);
-    writePersonRoute(out, found.route,
-                     "A route of level " + std::to_string(level) +
-                         " a person can follow, found by zorvane-walkthrough search --seed " +
-                         std::to_string(options.seed) + " --trials " +
-                         std::to_string(options.trials) +
-                         "\nframe, event, key; one frame is 1/60 s; each leg's events count from "
-                         "the frame after the leg before reached its goal\nperson legs:" +
-                         personLegs + " (the others are the autopilot's, found by its search)");
+    writePersonRoute(
+        out, found.route,
+        "A route of level " + std::to_string(level) +
+            " a person can follow, found by zorvane-walkthrough search --seed " +
+            std::to_string(options.seed) + " --trials " + std::to_string(options.trials) +
+            " --jobs " + std::to_string(options.jobs) +
+            (options.keepLegs > 0 ? " --keep-legs " + std::to_string(options.keepLegs) : "") +
+            "\nframe, event, key; one frame is 1/60 s; each leg's events count from "
+            "the frame after the leg before reached its goal\nperson legs:" +
+            personLegs + " (the others are the autopilot's, found by its search)");
     out.close();
     return out || play::cannotWrite(Tool, path);
 }
@@ -177,15 +197,22 @@ int search(const Options& options, PersonPool& pool, TrialPool& trials) {
     bool written = true;
     for (const int level : options.levels) {
         std::optional<PersonRoute> hints;
-        if (const auto replay = play::loadReplay(Tool, play::forLevel(options.replay, level)))
-            hints = splitIntoLegs(*driver, level, *replay);
+        const std::string path = play::forLevel(options.replay, level);
+        if (play::loadReplay(Tool, path))
+            hints = readPersonRoute(*driver, level, path);
         PersonSearchSettings settings;
         settings.seed = options.seed;
         settings.variations = options.trials;
         settings.keptLegs = options.keepLegs;
         sf::Clock clock;
-        const PersonSearchResult found = searchPersonRoute(
-            pool, level, hints, settings, std::cerr, finisher(options, trials, *driver, level));
+        PersonSearchResult found = searchPersonRoute(pool, level, hints, settings, std::cerr,
+                                                     finisher(options, trials, *driver, level));
+        // A leg kept from the replay stays the autopilot's where the replay says it is.
+        if (const auto persons = personLegsOf(path))
+            for (std::size_t leg = 0;
+                 leg < found.legs.size() && leg < static_cast<std::size_t>(options.keepLegs); ++leg)
+                if (!persons->contains(static_cast<int>(leg) + 1))
+                    found.legs[leg].rate = -1.0;
         std::printf("level %d: person route %s in %.0f s\n", level,
                     found.complete ? "found" : "not complete", clock.getElapsedTime().asSeconds());
         if (!found.complete)
@@ -243,7 +270,7 @@ std::string helpOf(const std::string& job) {
                "       [--seed N] [--jobs N] [--mistake N] [--exact-times] [--frame-times FILE]\n" +
                std::string(Common) + runs +
                "  --runs    runs of each level and of each leg alone (default 300)\n"
-               "  --mistake the most frames a press or release is off (default 2)\n"
+               "  --mistake the most frames a press or release is off (default 1)\n"
                "  --exact-times  every frame exactly 1/60 s\n";
     return "usage: zorvane-walkthrough search [--level N|both] [--replay FILE] [--seed N]\n"
            "       [--jobs N] [--trials N] [--keep-legs N] [--record FILE] [--frame-times FILE]\n" +
