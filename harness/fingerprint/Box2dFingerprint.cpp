@@ -76,12 +76,9 @@ public:
     float hitFraction = 1.0f;
 };
 
-} // namespace
-
-std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
-    b2World world(b2Vec2(0.0f, setting.gravity));
-
-    // Ground as the levels' outlines are: a chain's edges, each a two-sided edge of a static body.
+/// Ground as the levels' outlines are: a chain's edges, each a two-sided edge of a static body;
+/// a door's slab; and a sensor as a key's pickup box.
+void addStaticParts(b2World& world) {
     const b2Vec2 outline[] = {{-24.0f, 14.0f}, {-16.0f, 4.0f}, {-8.0f, 1.5f}, {0.0f, 0.0f},
                               {6.0f, 0.5f},    {12.0f, 3.0f},  {18.0f, 9.0f}, {24.0f, 16.0f}};
     const int points = static_cast<int>(sizeof outline / sizeof outline[0]);
@@ -96,15 +93,16 @@ std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
         addFixture(*ground, edge, 1.0f, 0.0f, 0.0f);
     }
 
-    // A door's slab, and a sensor as a key's pickup box.
     b2PolygonShape slab;
     slab.SetAsBox(0.25f, 2.0f);
     addFixture(*staticBody(world, {9.0f, 3.5f}), slab, 0.2f, 0.0f, 0.0f);
     b2PolygonShape pickup;
     pickup.SetAsBox(0.5f, 0.5f);
     addFixture(*staticBody(world, {-4.0f, 3.0f}), pickup, 0.0f, 0.0f, 0.0f, true);
+}
 
-    // A bounce pad: a plate on a prismatic joint with limits and a motor.
+/// A bounce pad: a plate on a prismatic joint with limits and a motor.
+void addBouncePad(b2World& world) {
     b2PolygonShape plate;
     plate.SetAsBox(1.0f, 0.2f);
     b2Body* base = staticBody(world, {3.0f, 1.0f});
@@ -128,11 +126,13 @@ std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
     joint.maxMotorForce = 400.0f;
     joint.motorSpeed = 6.0f;
     world.CreateJoint(&joint);
+}
 
-    // The ball, driven and spun as the player drives it, another ball, and loose boxes that slide
-    // down the slopes onto the pad and each other. Nothing but circles turns, as in the game:
-    // a turned polygon goes through the C library's sinf and cosf, whose last bits differ
-    // between systems (Windows') where the game's own bodies never meet the difference.
+/// The ball, driven and spun as the player drives it, another ball, and loose boxes that slide
+/// down the slopes onto the pad and each other; returns the ball. Nothing but circles turns, as
+/// in the game: a turned polygon goes through the C library's sinf and cosf, whose last bits
+/// differ between systems (Windows') where the game's own bodies never meet the difference.
+b2Body* addMovingBodies(b2World& world) {
     b2BodyDef ballDef;
     ballDef.type = b2_dynamicBody;
     ballDef.position.Set(-20.0f, 12.0f);
@@ -152,6 +152,17 @@ std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
         box->SetFixedRotation(true);
         addFixture(*box, crate, 0.5f, 0.1f, 0.8f);
     }
+    return ball;
+}
+
+} // namespace
+
+std::uint64_t box2dFingerprint(const FingerprintWorld& setting) {
+    b2World world(b2Vec2(0.0f, setting.gravity));
+    // The order the bodies are made in is part of what is hashed: the world lists them so.
+    addStaticParts(world);
+    addBouncePad(world);
+    b2Body* ball = addMovingBodies(world);
 
     // Driven as the player drives it: pushed and spun one way, then the other, and made to jump
     // whenever the jump's ray finds ground below it.
