@@ -115,6 +115,24 @@ void noteChange(std::ostream& out, const Game& game, double at, bool was, bool n
     }
 }
 
+/// One picture: the level as the window shows it, the leg's start and goal, and the three keys
+/// along the bottom, lit while held.
+void drawPicture(sf::RenderTexture& picture, const Game& game, b2Vec2 legStart, const Box& goal,
+                 HeldKeys held) {
+    picture.setView(game.getWindow().getView());
+    picture.clear(sf::Color::Black);
+    picture.draw(*game.getScene());
+    drawMarks(picture, game, legStart, goal);
+    const sf::Vector2f size(picture.getSize());
+    picture.setView(sf::View(sf::FloatRect({0.0f, 0.0f}, size)));
+    const float side = size.x / 16.0f;
+    const float y = size.y - side * 1.3f;
+    drawKey(picture, {side * 0.5f, y}, side, glyphA, held.left);
+    drawKey(picture, {side * 1.8f, y}, side, glyphW, held.jump);
+    drawKey(picture, {side * 3.1f, y}, side, glyphD, held.right);
+    picture.display();
+}
+
 } // namespace
 
 bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
@@ -126,9 +144,6 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
     sf::RenderTexture picture;
     if (!compat::resize(picture, {width, height}))
         throw std::runtime_error("Cannot make a picture to draw the frames into.");
-    const sf::View keysView(
-        sf::FloatRect({0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}));
-    const float side = static_cast<float>(width) / 16.0f;
     std::string unwritten;
     int currentLeg = -1, legFirst = 0, count = 0, lastFrame = 0, lastJump = -100;
     HeldKeys shown;
@@ -184,18 +199,8 @@ bool drawPersonFrames(harness::FrameDriver& driver, const PersonRoute& route,
             held.jump = frame - lastJump < TapShown;
             if ((frame - legFirst) % every != 0)
                 return;
-            sf::View view = window.getView();
-            picture.setView(view);
-            picture.clear(sf::Color::Black);
-            picture.draw(*game.getScene());
-            drawMarks(picture, game, legStart,
-                      goalBox(route.level, route.legs[static_cast<std::size_t>(leg)].goal));
-            picture.setView(keysView);
-            const float y = static_cast<float>(height) - side * 1.3f;
-            drawKey(picture, {side * 0.5f, y}, side, glyphA, held.left);
-            drawKey(picture, {side * 1.8f, y}, side, glyphW, held.jump);
-            drawKey(picture, {side * 3.1f, y}, side, glyphD, held.right);
-            picture.display();
+            drawPicture(picture, game, legStart,
+                        goalBox(route.level, route.legs[static_cast<std::size_t>(leg)].goal), held);
             char name[16];
             std::snprintf(name, sizeof name, "%04d.png", count++);
             const auto path = std::filesystem::path(dir) / legFolder(route.level, leg) / name;
