@@ -30,7 +30,7 @@ runtime=${LD_PRELOAD:-}
 unset LD_PRELOAD
 
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+trap 'release_display_number; rm -rf "$out"' EXIT
 
 # Runs the game with the given environment changes; leaves its status in $status and what it
 # printed in $out/err.
@@ -52,9 +52,10 @@ expect_one_line() {
 run_game -u DISPLAY
 expect_one_line "no DISPLAY" "DISPLAY is not set"
 
-number=$(free_display_number)
+claim_display_number
 run_game DISPLAY=:$number
 expect_one_line "display :$number that does not exist" "\":$number\""
+release_display_number
 
 # On a virtual display started for the case. xvfb-run now and then fails to bring its display
 # up, or to clean up after it; the game's display and status go through a file of their own, so
@@ -96,13 +97,8 @@ done
 # A display that lets one client in and then no more, as one that has gone or is full does: the
 # game's own check gets through, the window SFML then opens does not. It is a virtual display
 # behind the probe's relay, which stops listening once it has taken its one client. Its number
-# is claimed with a lock file, as an X server claims its own, so that no server started meanwhile
-# takes it.
-number=$(free_display_number)
-until (set -C && printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null; do
-    number=$((number + 1))
-done
-trap 'rm -rf "$out" "/tmp/.X$number-lock"' EXIT
+# is claimed, so that no server started meanwhile takes it.
+claim_display_number
 : >"$out/real-number"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/real-number" >/dev/null 2>&1 &
 real_server=$!
@@ -121,7 +117,8 @@ done
 run_game DISPLAY=:$number
 kill "$relay" "$real_server" 2>/dev/null || true
 wait "$relay" "$real_server" 2>/dev/null || true
-rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"
+rm -f "/tmp/.X11-unix/X$number"
+release_display_number
 expect_one_line "display :$number that refuses the window" "the X display \":$number\" went away"
 
 # Starts on displays that reset: LANES lanes side by side, each starting the game STARTS / LANES

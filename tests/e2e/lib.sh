@@ -1,5 +1,5 @@
 # Shared by the end-to-end scripts, which source it: the window's title, failing with a message,
-# the start and end of a check that runs the game, a display number nobody serves, closing the
+# the start and end of a check that runs the game, claiming a display number nobody serves, closing the
 # game through the window manager's close request, waiting for the picture to come to rest, and
 # the sanitizer build's preload, and every time limit scaled.
 
@@ -29,13 +29,22 @@ require_display() {
     [[ -n ${DISPLAY:-} ]] || fail "no X display; run through ./test.sh"
 }
 
-# A display number no X server listens on: the first free one from 90 up.
-free_display_number() {
-    local number=90
-    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
+# claim_display_number: sets $number to a display number no X server listens on, the first free
+# one from 90 up, and claims it with a lock file as an X server claims its own, so that no server
+# started meanwhile (by another suite running at the same time, say) takes it.
+# release_display_number gives it back; a check's exit does so too.
+claimed_display=
+claim_display_number() {
+    number=90
+    until [[ ! -e /tmp/.X11-unix/X$number ]] &&
+        (set -C && printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null; do
         number=$((number + 1))
     done
-    echo "$number"
+    claimed_display=$number
+}
+release_display_number() {
+    [[ -z $claimed_display ]] || rm -f "/tmp/.X$claimed_display-lock"
+    claimed_display=
 }
 
 # The start of a check that runs the game: a display at hand, $work a fresh folder for the
@@ -52,6 +61,7 @@ end_game_check() {
     if [[ -n $pid ]]; then
         kill "$pid" 2>/dev/null || true
     fi
+    release_display_number
     rm -rf "$work"
 }
 

@@ -30,11 +30,12 @@ expect_refusal() {
     echo "$case: status $status, \"$output\""
 }
 
-number=$(free_display_number)
+claim_display_number
 game_says='^KPLX Zorvane cannot show its window: '
 expect_refusal "DISPLAY unset" "${game_says}no X display to open, DISPLAY is not set\$" -u DISPLAY
 expect_refusal "DISPLAY unserved" "${game_says}cannot open the X display \":$number\"" \
     DISPLAY=:$number
+release_display_number
 
 textures_message="^kplx-zorvane: the game's textures are missing: expected them in ${textures}/\$"
 mv "$textures/Finish.png" "$work/Finish.png"
