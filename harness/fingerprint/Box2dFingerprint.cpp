@@ -1,17 +1,14 @@
 #include "Box2dFingerprint.hpp"
 
-#include <box2d/box2d.h>
+#include "app/ExecutableFolder.hpp"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include <box2d/box2d.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
 
 namespace gx::harness {
 namespace {
@@ -228,37 +225,12 @@ std::uint64_t readFingerprintFile(const std::filesystem::path& file) {
     return std::stoull(found, nullptr, 16);
 }
 
-namespace {
-
-/// The folder of the running program, found as the game finds its own (app/Platform.cpp), which
-/// this library does not link.
-std::filesystem::path programFolder() {
-#ifdef _WIN32
-    std::vector<wchar_t> name(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0)
-            return {};
-        if (length < name.size())
-            return std::filesystem::path(std::wstring(name.data(), length)).parent_path();
-        name.resize(name.size() * 2);
-    }
-#else
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self.parent_path();
-#endif
-}
-
-} // namespace
-
 std::filesystem::path recordedFingerprintFile() {
     // Beside the program's build folder when that lies in the tree (build/, build-asan/,
     // build-windows/), so that a tree moved after its build reads its own record, as the tests
     // find their replays; otherwise the tree CMake built from.
     const std::filesystem::path beside =
-        programFolder().parent_path() / "tests" / "replays" / "box2d-fingerprint.txt";
+        executableFolder().parent_path() / "tests" / "replays" / "box2d-fingerprint.txt";
     std::error_code error;
     if (std::filesystem::is_regular_file(beside, error))
         return beside;

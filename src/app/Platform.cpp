@@ -25,7 +25,6 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 
 #include <cstdio>
 #include <cwchar>
-#include <vector>
 
 namespace gx {
 
@@ -64,19 +63,6 @@ void tellPlayer(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     showMessageBox(line);
-}
-
-std::filesystem::path executableFolder() {
-    std::vector<wchar_t> name(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0)
-            return {};
-        if (length < name.size())
-            return std::filesystem::path(std::wstring(name.data(), length)).parent_path();
-        name.resize(name.size() * 2);
-    }
 }
 
 std::optional<std::string> displayProblem() {
@@ -165,12 +151,6 @@ void tellPlayer(const std::string& line) {
 }
 
 void useProgramIcon(sf::WindowHandle) {}
-
-std::filesystem::path executableFolder() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self.parent_path();
-}
 
 namespace {
 

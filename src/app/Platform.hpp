@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ExecutableFolder.hpp"
+
 #include <SFML/Window/WindowHandle.hpp>
 
 #include <filesystem>
@@ -10,10 +12,6 @@ namespace gx {
 
 // What the game asks of the system beyond SFML and Box2D. Only here does code differ between
 // systems.
-
-/// The folder the running program's file lies in, or an empty path when the system does not
-/// tell.
-std::filesystem::path executableFolder();
 
 /// The path named by text in UTF-8, which is how the game keeps file names in strings on every
 /// system (path::string() gives UTF-8 on Windows too). On Windows a path made straight from a
