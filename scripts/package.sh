@@ -52,6 +52,8 @@ if [[ $arch != "$build_arch" ]]; then
     place=$release-$arch
     profiles=(cross,nocheck,pkg.kplx-zorvane.nodev cross,nocheck)
     cross=(--host="$arch")
+    # The installed game's test runs under qemu-user there: its waits' limits 8 times as long.
+    emulated=--env=ZORVANE_TEST_TIME_FACTOR=8
 fi
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/sbuild
 out=$repo/build-debian/$place
@@ -97,7 +99,7 @@ status=0
 (cd "$out" && sbuild --source --profiles="${profiles[0]}" "${root_args[@]}" \
     --run-lintian --lintian-opts="--pedantic --info --fail-on=error,warning ${lintian:-}" \
     --run-piuparts "${options[@]}" --run-autopkgtest \
-    --autopkgtest-opts="--apt-upgrade -- unshare --tarball=$(tarball "$release" "$arch")") >"$out/build.log" 2>&1 || status=$?
+    --autopkgtest-opts="--apt-upgrade ${emulated:-} -- unshare --tarball=$(tarball "$release" "$arch")") >"$out/build.log" 2>&1 || status=$?
 # The same packages again, without the suite, at another time and in another folder.
 mkdir -p "$out/again"
 (cd "$out/again" && sbuild --profiles="${profiles[1]}") >"$out/again/build.log" 2>&1 || status=$?
