@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The arm64 check that CI runs: the game, its tools and its tests cross-built for 64-bit ARM with
 # Debian's cross toolchain and :arm64 libraries (the arm64 preset, build-arm64/), the suite run
-# under qemu-user (ctest's arm64 preset: all but the two tests that search for minutes there),
+# under qemu-user (ctest's arm64 preset: all but the tests that take minutes there),
 # and one proof of play of each level by zorvane-prove.
 #
 # The builds and the runs are CMake's and CTest's (the preset's toolchain file and emulator);
