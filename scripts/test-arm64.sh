@@ -47,6 +47,12 @@ file=$(file -b "$out/zorvane")
 status=0
 echo "== The suite under qemu-user (ctest --preset arm64)"
 scripts/on-display ctest --preset arm64 || status=1
+# Each level proved once, its search started at the seed and budget that complete it on Debian
+# 12's arm64 Box2D (Level 1: seed 2; Level 2: seed 4 with 960 trials a leg, the fallback's second
+# and fourth searches from the default seed 1, which take two minutes more under emulation). On
+# another Box2D the fallback goes on with the next seeds as everywhere.
 echo "== zorvane-prove under qemu-user, each level once"
-(cd "$out" && "$root"/scripts/on-display ./zorvane-prove --jobs 2) || status=1
+(cd "$out" && "$root"/scripts/on-display ./zorvane-prove --level 1 --jobs 2 --seed 2) || status=1
+(cd "$out" && "$root"/scripts/on-display ./zorvane-prove --level 2 --jobs 2 --seed 4 --trials 960) ||
+    status=1
 exit "$status"
