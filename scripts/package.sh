@@ -46,7 +46,8 @@ profiles=(pkg.kplx-zorvane.nodev nocheck) # the build with the suite, and the se
 cross=()
 if [[ $arch != "$build_arch" ]]; then
     "$repo/scripts/install-packages.sh" nocheck,pkg.kplx-zorvane.arm64
-    cpu=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
+    cpu=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null) ||
+        { echo "$0: '$arch' is not an architecture dpkg knows" >&2 && exit 2; }
     grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null ||
         "${as_root[@]}" update-binfmts --enable "qemu-$cpu"
     place=$release-$arch
