@@ -8,8 +8,9 @@
 #   scripts/test-arm64-emulated.sh [RELEASE]   bookworm (default: this machine's), trixie, sid
 #
 # mmdebstrap makes the root (unshare mode, no root needed) and runs the build inside it through
-# its hooks; the source goes in as `git archive` exports it. Hand-written: only the hooks'
-# commands, which no tool's option holds.
+# its hooks; the source goes in as `git archive` exports it (mmdebstrap's special hooks take paths
+# without spaces: the repository's path must have none). Hand-written: only the hooks' commands,
+# which no tool's option holds.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -38,8 +39,9 @@ scripts/on-display ctest --preset package -j2
 RUN
 status=0
 mmdebstrap --mode=unshare --variant=apt --architectures=arm64 \
-    --customize-hook="sync-in '$out/zorvane' /zorvane" \
-    --customize-hook="upload '$out/run.sh' /run.sh" \
+    --customize-hook='mkdir "$1/zorvane"' \
+    --customize-hook="sync-in $out/zorvane /zorvane" \
+    --customize-hook="upload $out/run.sh /run.sh" \
     --customize-hook='chroot "$1" sh /run.sh' \
     "$release" /dev/null >"$out/log" 2>&1 || status=$?
 grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|tests failed' "$out/log" || true
