@@ -59,8 +59,10 @@ tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude='./dist/*wi
     tail -n 40 "$folder/build.log" >&2
     fail "dpkg-buildpackage failed (the whole log: $folder/build.log)"
 }
-deb=$folder/kplx-zorvane_${version}_amd64.deb
-[[ -f $deb ]] || fail "no kplx-zorvane_${version}_amd64.deb; built: $(cd "$folder" && echo *.deb)"
+# dpkg-buildpackage builds for this machine's architecture.
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb=$folder/kplx-zorvane_${version}_$arch.deb
+[[ -f $deb ]] || fail "no kplx-zorvane_${version}_$arch.deb; built: $(cd "$folder" && echo *.deb)"
 
 # Every file (folders aside) with its mode, in the order dpkg-deb lists them once sorted.
 expected=$(sort <<'LIST'
