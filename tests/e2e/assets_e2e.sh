@@ -39,7 +39,7 @@ play_from() {
     probe find "$title" "$(scaled 10)" >/dev/null || fail "$case: no window titled '$title' within 10 s"
     # The first frames: the ball settles on the ground. Then it rolls to the door in about one
     # second.
-    wait_until_still probe "$work/start.png" 10
+    wait_until_still probe "$work/start.png" 30
     probe key "$title" down d || fail "$case: could not press D"
     wait_for_the_doors probe "$work/shot.png" 10
     probe key "$title" up d || fail "$case: could not release D"

@@ -52,7 +52,7 @@ ground_at() {
 flat_columns=(375 380 425 435 445 455)
 
 # The first frames: the ball settles on the ground.
-wait_until_still probe "$work/start.png" 10
+wait_until_still probe "$work/start.png" 30
 ball_at_centre "$work/start.png" || fail "no red ball at (400, 360) at the start"
 ground_at "$work/start.png" 400 || fail "no ground line just under the ball at the start"
 for x in "${flat_columns[@]}"; do

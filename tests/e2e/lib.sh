@@ -107,7 +107,9 @@ close_game() {
 # SECONDS (scaled). Each frame draws the whole window anew, so a moving ball, and the level moving
 # past it, change the picture; a window that shows no ball yet has not drawn the level, and its
 # pictures stay the same without anything being at rest (under load or emulation, the first
-# frame of a level can take longer than the pictures' spacing).
+# frame of a level can take longer than the pictures' spacing). SECONDS only bounds a failure:
+# the checks give 30, where the ball rests within a few seconds natively, because under qemu the
+# level moves many times slower than the clock and takes most of a scaled 10 s to come to rest.
 wait_until_still() {
     local probe_command=$1 file=$2 seconds previous same=0 red
     seconds=$(scaled "$3")

@@ -18,7 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 begin_game_check
 start_game "$probe" "$game"
 # The first frames: the ball settles on the ground.
-wait_until_still "$probe" "$work/start.png" 10
+wait_until_still "$probe" "$work/start.png" 30
 "$probe" key "$title" down d || fail "could not press D"
 # The ball reaches the door in about a second; the door stops it, so it stays. Once the doors
 # are in view, pictures are looked at until the ball rests against the door, for up to 3 s.

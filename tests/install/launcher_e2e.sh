@@ -43,7 +43,7 @@ desktop_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/kplx-
     fail "the window's class ($wm_class) is not the menu entry's StartupWMClass '$desktop_class'"
 
 # The ball settles on the ground.
-wait_until_still "$probe" "$work/start.png" 10
+wait_until_still "$probe" "$work/start.png" 30
 "$probe" key "$title" down d || fail "could not press D"
 # The ball reaches the doors in under a second; look for up to five.
 textured=
