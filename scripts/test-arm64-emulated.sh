@@ -32,7 +32,7 @@ cat >"$out/run.sh" <<'RUN'
 set -eu
 cd /zorvane
 scripts/install-packages.sh pkg.kplx-zorvane.nodev
-export ZORVANE_TEST_TIME_FACTOR=20
+export ZORVANE_TEST_TIME_FACTOR=8
 cmake --preset package
 cmake --build --preset package
 scripts/on-display ctest --preset package -j2
