@@ -57,8 +57,8 @@ if [[ $arch != "$build_arch" ]]; then
     "$repo/scripts/install-packages.sh" nocheck,pkg.kplx-zorvane.arm64
     cpu=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null) ||
         { echo "$0: '$arch' is not an architecture dpkg knows" >&2 && exit 2; }
-    grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null ||
-        "${as_root[@]}" update-binfmts --enable "qemu-$cpu"
+    source "$repo/scripts/lib/qemu.sh"
+    enable_qemu "$cpu"
     place=$release-$arch
     profiles=(cross,nocheck,pkg.kplx-zorvane.nodev cross,nocheck)
     cross=(--host="$arch")

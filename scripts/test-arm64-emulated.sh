@@ -15,11 +15,9 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 release=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
 scripts/install-packages.sh nocheck,pkg.kplx-zorvane.sbuild,pkg.kplx-zorvane.arm64
-grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-aarch64 2>/dev/null ||
-    "${as_root[@]}" update-binfmts --enable qemu-aarch64
+source scripts/lib/qemu.sh
+enable_qemu aarch64
 
 out=$PWD/build-arm64-emulated
 rm -rf "$out"

@@ -13,15 +13,12 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
 
 # The cross toolchain, qemu-user and binfmt-support, and the game's and the suite's libraries
 # for arm64 (debian/control, profile pkg.kplx-zorvane.arm64; dpkg learns of arm64 first).
 scripts/install-packages.sh pkg.kplx-zorvane.nodev,pkg.kplx-zorvane.arm64 arm64
-# update-binfmts mounts binfmt_misc where it is missing.
-grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-aarch64 2>/dev/null ||
-    "${as_root[@]}" update-binfmts --enable qemu-aarch64
+source scripts/lib/qemu.sh
+enable_qemu aarch64
 
 out=$root/build-arm64
 source scripts/lib/presets.sh
