@@ -1,7 +1,7 @@
 # Shared by the end-to-end scripts, which source it: the window's title, failing with a message,
-# the start and end of a check that runs the game, claiming a display number nobody serves, closing the
-# game through the window manager's close request, waiting for the picture to come to rest, and
-# the sanitizer build's preload, and every time limit scaled.
+# every time limit scaled, the start and end of a check that runs the game, claiming a display
+# number nobody serves, closing the game through the window manager's close request, waiting for
+# the picture to come to rest, and the sanitizer build's preload.
 
 title="KPLX Zorvane"
 
@@ -77,8 +77,8 @@ wait_for_exit() {
     fail "the game was still running $seconds s after the close request"
 }
 
-# Starts the game, COMMAND..., in the background as $pid, and waits up to 10 s (scaled) for its window
-# through PROBE (the probe program, or the probe function below); $found is then the probe's
+# Starts the game, COMMAND..., in the background as $pid, and waits up to 10 s (scaled) for its
+# window through PROBE (the probe program, or the probe function below); $found is then the probe's
 # line for the window: its id, then its size last.
 start_game() {
     local probe_command=$1
