@@ -10,7 +10,8 @@
 // and a drift is a change to the game; where it differs, the replays prove nothing here and the
 // proof of play searches the levels afresh.
 //
-// Needs nothing but Box2D, so that it builds and runs anywhere Box2D does.
+// Needs nothing but Box2D and the C++ library (and, to find its record, where the program lies),
+// so that it builds and runs anywhere Box2D does.
 
 #include <cstdint>
 #include <filesystem>

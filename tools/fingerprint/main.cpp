@@ -1,6 +1,6 @@
 // zorvane-fingerprint: prints this build's Box2D fingerprint beside the one the committed replays
 // were recorded with, and whether the replays play exactly here. See docs/development.md,
-// "Proof of play". Needs no display and nothing but Box2D.
+// "Proof of play". Needs no display, and nothing of the game.
 
 #include "cli/CommandLine.hpp"
 #include "cli/Status.hpp"

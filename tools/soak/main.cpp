@@ -18,8 +18,7 @@
 // before it starts. The replays are played only where this build's Box2D computes as the one the
 // committed replays were recorded on (harness/fingerprint/); elsewhere they cannot reach their
 // exits, and a line says that they are skipped and why. Run it from a build folder (the textures
-// are read from
-// ../Assets) on an X display.
+// are read from ../Assets) on an X display.
 
 #include "soak/RandomInput.hpp"
 #include "soak/Replays.hpp"
