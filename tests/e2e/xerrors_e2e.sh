@@ -55,8 +55,12 @@ stale_window_manager() {
     [[ $status -eq 0 ]] || fail "stale window manager: the game ended with $status: $(cat "$err")"
     expect_x_error_told_once "stale window manager, the game" "$err"
 
+    # Where this build's Box2D is not the recording's, the proof searches; --jobs 0 keeps that
+    # search in this one process, since each worker's hidden window would meet the stale property
+    # too and tell it in a line of its own that cannot be told apart from this process's.
     status=0
-    LD_PRELOAD=$runtime timeout "$(scaled 60)" "$prove" --level 1 --replay "$replays/level1.txt" >"$1/log" 2>"$err" || status=$?
+    LD_PRELOAD=$runtime timeout "$(scaled 60)" "$prove" --level 1 --replay "$replays/level1.txt" \
+        --jobs 0 >"$1/log" 2>"$err" || status=$?
     [[ $status -eq 0 ]] ||
         fail "stale window manager: the proof ended with $status: $(cat "$err" "$1/log")"
     grep -q "completed: level 1" "$1/log" || fail "stale window manager: $(cat "$1/log")"
