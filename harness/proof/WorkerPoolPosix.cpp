@@ -61,10 +61,14 @@ bool receive(int fd, Message& message) {
     return readAll(fd, message.bytes.data(), length);
 }
 
-/// A worker's life: jobs in, answers out, until this process closes the pipe.
+/// A worker's life: jobs in, answers out, until this process closes the pipe. Its game, and so
+/// its window, is made for the first job: a pool made before this process found the display
+/// unusable then ends without touching it (SFML waits for good for a window the display refused).
 [[noreturn]] void serveJobs(int in, int out, float step, const ServeJob& serve) {
-    const auto driver = workerGame(step);
+    std::unique_ptr<harness::FrameDriver> driver;
     for (Message job; receive(in, job); job = {}) {
+        if (!driver)
+            driver = workerGame(step);
         Message answer;
         serve(*driver, job, answer);
         if (!send(out, answer))

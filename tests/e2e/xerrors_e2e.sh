@@ -89,8 +89,8 @@ refused_by_tools() {
     local tools=(
         "4|$prove --level 1 --replay $replays/level1.txt"
         "4|$soak --frames 10 --seed 1"
-        # Built beside the proof.
-        "4|${prove%/*}/zorvane-search --level 1 --jobs 0"
+        # Built beside the proof. Its workers are started before it looks at the display.
+        "4|${prove%/*}/zorvane-search --level 1"
         "4|${prove%/*}/zorvane-level-shot 1 $1/level1.png"
     )
     for row in "${tools[@]}"; do
