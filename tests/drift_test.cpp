@@ -7,6 +7,7 @@
 #include "harness/proof/ProveLevel.hpp"
 #include "harness/proof/Trials.hpp"
 #include "levels/LevelRegistry.hpp"
+#include "support/ExactPlay.hpp"
 #include "support/ProveLevel.hpp"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,13 @@ constexpr float DriftingStep = 1.0f / 59.9f;
 // completes it: the fallback must not give up where a search gets stuck, as it once did on a real
 // other build of the physics, and must take the next seed and more trials each time. Its workers
 // are forked before this process opens any window (see TrialPool), and it opens none itself.
-// Which seeds get stuck depends on the system's arithmetic: measured on Linux only, it is left
-// out of the Windows build, whose other test here still runs the fallback.
+// Which seeds get stuck depends on the system's arithmetic: measured on Linux with the Box2D the
+// replays were recorded on, it is skipped where Box2D computes otherwise (on Debian's arm64
+// Box2D seed 3 completes the level) and left out of the Windows build; the other test here still
+// runs the fallback on both.
 #ifndef _WIN32
 TEST(DriftFallback, GoesOnWithFurtherSeedsWhereTheFirstSearchGetsStuck) {
+    ZORVANE_SKIP_UNLESS_EXACT_PLAY();
     proof::TrialPool pool(FallbackWorkers, DriftingStep);
     std::ostringstream log;
     const proof::Fallback fallback = proof::searchUntilCompleted(pool, 1, {3, 120, 1000}, log, log);
