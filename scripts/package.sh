@@ -61,7 +61,13 @@ if [[ $arch != "$build_arch" ]]; then
     enable_qemu "$cpu"
     place=$release-$arch
     profiles=(cross,nocheck,pkg.kplx-zorvane.nodev cross,nocheck)
-    cross=(--host="$arch")
+    # sbuild resolves a cross build's dependencies with its wrapper around apt's own solver
+    # (/usr/lib/apt/solvers/apt, of apt-utils), and where the root lacks that solver it copies in
+    # this machine's. Debian 12's, in a root of Debian 13 or unstable, finds no libapt-pkg.so.6.0
+    # there, and every build-dependency reads as unmet; the root's own apt-utils replaces it
+    # before the dependencies are resolved.
+    cross=(--host="$arch" --chroot-setup-commands="apt-get update"
+        --chroot-setup-commands="apt-get --yes --no-install-recommends install apt-utils")
     # The installed game's test runs under qemu-user there: its waits' limits 8 times as long.
     emulated=--env=ZORVANE_TEST_TIME_FACTOR=8
 fi
