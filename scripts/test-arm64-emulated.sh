@@ -3,7 +3,8 @@
 # release, every program of it run by qemu-user through binfmt_misc, the game, tools and tests are
 # built as the Debian package builds them (the package preset) and the package's suite runs
 # (ctest --preset package: all but the package test and the slow label). Much slower than the
-# cross build (scripts/test-arm64.sh, what CI runs); the tests that search take tens of minutes.
+# cross build (scripts/test-arm64.sh, what CI runs): the tests that search take about ten minutes
+# each (docs/development.md, "arm64", has the whole run's time).
 #
 #   scripts/test-arm64-emulated.sh [RELEASE]   bookworm (default: this machine's), trixie, sid
 #
