@@ -13,8 +13,6 @@ probe_binary=$(realpath "$2")
 source_dir=$(realpath "$3")
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-keep_preload_for_game_and_probe "$probe_binary"
-
 require_display
 
 work=$(mktemp -d)
@@ -34,7 +32,7 @@ done
 # the game's error stream in $work/err and the number of magenta points in $magenta.
 play_from() {
     local folder=$1 binary=$2
-    (cd "$folder" && LD_PRELOAD=$runtime exec "$binary" 2>"$work/err") &
+    (cd "$folder" && exec "$binary" 2>"$work/err") &
     pid=$!
     probe find "$title" "$(scaled 10)" >/dev/null || fail "$case: no window titled '$title' within 10 s"
     # The first frames: the ball settles on the ground. Then it rolls to the door in about one

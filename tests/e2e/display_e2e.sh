@@ -24,11 +24,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 [[ $starts =~ ^[0-9]+$ ]] && ((starts > 0 && starts % lanes == 0)) ||
     fail "STARTS must be a positive multiple of $lanes: $starts"
 
-# The sanitizer build preloads its runtime into every process of a test; only the game is built
-# for it, so the virtual display and the shell's helpers run without it.
-runtime=${LD_PRELOAD:-}
-unset LD_PRELOAD
-
 out=$(mktemp -d)
 trap 'release_display_number; rm -rf "$out"' EXIT
 
@@ -36,7 +31,7 @@ trap 'release_display_number; rm -rf "$out"' EXIT
 # printed in $out/err.
 run_game() {
     status=0
-    env "$@" LD_PRELOAD="$runtime" timeout "$(scaled 20)" "$game" >"$out/log" 2>"$out/err" || status=$?
+    env "$@" timeout "$(scaled 20)" "$game" >"$out/log" 2>"$out/err" || status=$?
 }
 
 # The game's output is one line with that text, and its status 1.
@@ -70,7 +65,7 @@ on_virtual_display() {
             'xdpyinfo >/dev/null 2>&1 || exit 1
              status=0; env "${@:2}" || status=$?
              echo "$DISPLAY $status" >"$1"' \
-            - "$marker" "$@" LD_PRELOAD="$runtime" timeout "$(scaled 20)" "$game" >"$out/log" 2>"$out/err" ||
+            - "$marker" "$@" timeout "$(scaled 20)" "$game" >"$out/log" 2>"$out/err" ||
             true
         if [[ -s $marker ]]; then
             read -r display status <"$marker"
@@ -107,7 +102,7 @@ for _ in $(seq "$(scaled 100)"); do
     sleep 0.05
 done
 [[ -s $out/real-number ]] || fail "no virtual display behind the relay"
-LD_PRELOAD="$runtime" "$probe" relay-once "/tmp/.X11-unix/X$(cat "$out/real-number")" \
+"$probe" relay-once "/tmp/.X11-unix/X$(cat "$out/real-number")" \
     "/tmp/.X11-unix/X$number" &
 relay=$!
 for _ in $(seq "$(scaled 100)"); do
@@ -156,11 +151,11 @@ resetting_lane() {
             echo "no virtual display" >>"$out/failures"
             return
         fi
-        DISPLAY=:$number LD_PRELOAD="$runtime" timeout "$(scaled 20)" "$game" >/dev/null 2>"$out/err-$lane" &
+        DISPLAY=:$number timeout "$(scaled 20)" "$game" >/dev/null 2>"$out/err-$lane" &
         pid=$!
         scaled_sleep 0.3
-        if DISPLAY=:$number LD_PRELOAD="$runtime" "$probe" find "$title" "$(scaled 10)" >/dev/null 2>&1; then
-            DISPLAY=:$number LD_PRELOAD="$runtime" "$probe" close "$title" >/dev/null 2>&1 || true
+        if DISPLAY=:$number "$probe" find "$title" "$(scaled 10)" >/dev/null 2>&1; then
+            DISPLAY=:$number "$probe" close "$title" >/dev/null 2>&1 || true
         fi
         status=0
         wait "$pid" || status=$?

@@ -12,10 +12,8 @@ game=$1
 probe_binary=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-keep_preload_for_game_and_probe "$probe_binary"
-
 begin_game_check
-start_game probe env LD_PRELOAD="$runtime" "$game"
+start_game probe "$game"
 
 # Prints "R G B" for each X Y pair, one line each.
 pixels() {

@@ -1,7 +1,7 @@
 # Shared by the end-to-end scripts, which source it: the window's title, failing with a message,
 # every time limit scaled, the start and end of a check that runs the game, claiming a display
 # number nobody serves, closing the game through the window manager's close request, waiting for
-# the picture to come to rest, and the sanitizer build's preload.
+# the picture to come to rest, and running the probe program.
 
 title="KPLX Zorvane"
 
@@ -154,15 +154,7 @@ wait_for_the_doors() {
     fail "the ball did not reach the doors within $seconds s ($white points of their roof in view)"
 }
 
-# The sanitizer build preloads its runtime into every process of a test. Only the game and the
-# probe are built for it; the shell's helpers (mktemp, sleep, rm) run without it, since its leak
-# report would fail them. After this, $runtime holds the preload for the game's own runs, and
-# probe runs the given probe binary with it.
-keep_preload_for_game_and_probe() {
-    probe_binary=$1
-    runtime=${LD_PRELOAD:-}
-    unset LD_PRELOAD
-}
+# Runs the probe program the script was given ($probe_binary), for helpers that take a command.
 probe() {
-    LD_PRELOAD=$runtime "$probe_binary" "$@"
+    "$probe_binary" "$@"
 }

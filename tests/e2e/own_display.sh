@@ -11,10 +11,6 @@
 # that does not come up is the infrastructure's failure, and only that is tried again.
 set -euo pipefail
 
-# The sanitizer build's preload, if one is set, is the command's, not the server's.
-preload=${LD_PRELOAD:-}
-unset LD_PRELOAD
-
 numberfile=$(mktemp)
 server=
 trap '[[ -z $server ]] || kill "$server" 2>/dev/null || true; rm -f "$numberfile"' EXIT
@@ -38,5 +34,5 @@ done
 [[ -n $server ]] || exit 1
 
 status=0
-DISPLAY=:$(cat "$numberfile") LD_PRELOAD=$preload "$@" || status=$?
+DISPLAY=:$(cat "$numberfile") "$@" || status=$?
 exit "$status"

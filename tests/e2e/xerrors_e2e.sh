@@ -25,13 +25,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The committed replays, wherever the build folder is.
 replays=$(cd "$(dirname "${BASH_SOURCE[0]}")/../replays" && pwd)
 
-if [[ ${ZORVANE_XERRORS_CASE:-} == "" ]]; then
-    keep_preload_for_game_and_probe "$probe_binary"
-    export ZORVANE_RUNTIME=$runtime
-else
-    runtime=$ZORVANE_RUNTIME
-fi
-
 # The program told the X error in one line, and printed none of Xlib's report. (Without the
 # error this case would prove nothing: the probe's stale property must cause it.)
 expect_x_error_told_once() {
@@ -45,7 +38,7 @@ expect_x_error_told_once() {
 stale_window_manager() {
     local err=$1/err status pid
     probe stale-wm >/dev/null || fail "could not leave a stale _NET_SUPPORTING_WM_CHECK"
-    LD_PRELOAD=$runtime "$game" >/dev/null 2>"$err" &
+    "$game" >/dev/null 2>"$err" &
     pid=$!
     probe find "$title" "$(scaled 10)" >/dev/null || fail "stale window manager: no window: $(cat "$err")"
     probe close "$title" || fail "could not send the close request"
@@ -59,7 +52,7 @@ stale_window_manager() {
     # search in this one process, since each worker's hidden window would meet the stale property
     # too and tell it in a line of its own that cannot be told apart from this process's.
     status=0
-    LD_PRELOAD=$runtime timeout "$(scaled 60)" "$prove" --level 1 --replay "$replays/level1.txt" \
+    timeout "$(scaled 60)" "$prove" --level 1 --replay "$replays/level1.txt" \
         --jobs 0 >"$1/log" 2>"$err" || status=$?
     [[ $status -eq 0 ]] ||
         fail "stale window manager: the proof ended with $status: $(cat "$err" "$1/log")"
@@ -69,7 +62,7 @@ stale_window_manager() {
 
 destroyed_window() {
     local err=$1/err status pid
-    LD_PRELOAD=$runtime "$game" >/dev/null 2>"$err" &
+    "$game" >/dev/null 2>"$err" &
     pid=$!
     probe find "$title" "$(scaled 10)" >/dev/null || fail "destroyed window: no window: $(cat "$err")"
     probe destroy "$title" || fail "could not destroy the window"
@@ -97,7 +90,7 @@ refused_by_tools() {
         IFS='|' read -r expected command <<<"$row"
         status=0
         # shellcheck disable=SC2086 # the command's words
-        LD_PRELOAD=$runtime timeout "$(scaled 60)" $command >/dev/null 2>"$err" || status=$?
+        timeout "$(scaled 60)" $command >/dev/null 2>"$err" || status=$?
         lines=$(wc -l <"$err")
         [[ $status -eq $expected && $lines -eq 1 ]] ||
             fail "${command%% *}: status $status, $lines lines: $(cat "$err")"
@@ -151,7 +144,7 @@ lost_display() {
     done
     [[ -s $out/display-number ]] || fail "lost display: the virtual display did not start"
     number=$(<"$out/display-number")
-    DISPLAY=:$number LD_PRELOAD=$runtime "$game" >/dev/null 2>"$out/err" &
+    DISPLAY=:$number "$game" >/dev/null 2>"$out/err" &
     pid=$!
     DISPLAY=:$number probe find "$title" "$(scaled 10)" >/dev/null || {
         kill "$server" "$pid" 2>/dev/null || true
