@@ -493,7 +493,7 @@ PersonSearchResult finishedBy(const FinishRoute& finish, const std::optional<Per
     }
     if (rest)
         result.legs.resize(static_cast<std::size_t>(used));
-    if (!rest && hints) {
+    if (!rest && hints && !hints->legs.empty() && hints->legs.back().goal.exit) {
         // Not even the autopilot finds the rest from there: its own route, from the start.
         log << "level " << result.route.level << ": the autopilot's own route instead\n";
         rest = hints;

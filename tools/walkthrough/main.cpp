@@ -188,6 +188,20 @@ std::optional<Route> goalsOf(const Options& options, int level) {
     return std::nullopt;
 }
 
+/// The replay split into its legs; for one that does not reach all of its goals (a route
+/// searched part of the way), the legs --keep-legs keeps, when it reaches those.
+std::optional<PersonRoute> hintsOf(harness::FrameDriver& driver, const Options& options, int level,
+                                   const std::string& path) {
+    auto route = readPersonRoute(driver, level, path);
+    if (route || options.keepLegs == 0)
+        return route;
+    std::ifstream in(path, std::ios::binary);
+    const Route marked = markedGoals(level, in, path);
+    if (marked.goals.size() < static_cast<std::size_t>(options.keepLegs))
+        return std::nullopt;
+    return splitIntoLegs(driver, marked, harness::readReplayFile(path), options.keepLegs);
+}
+
 bool writeRoute(const Options& options, int level, const PersonSearchResult& found) {
     std::string personLegs;
     for (std::size_t leg = 0; leg < found.legs.size(); ++leg)
@@ -220,7 +234,7 @@ int search(const Options& options, PersonPool& pool, TrialPool& trials) {
         std::optional<PersonRoute> hints;
         const std::string path = play::forLevel(options.replay, level);
         if (play::loadReplay(Tool, path))
-            hints = readPersonRoute(*driver, level, path);
+            hints = hintsOf(*driver, options, level, path);
         const std::optional<Route> goals = goalsOf(options, level);
         if (!goals)
             return cli::BadUsage;
