@@ -189,17 +189,15 @@ std::optional<Route> goalsOf(const Options& options, int level) {
 }
 
 /// The replay split into its legs; for one that does not reach all of its goals (a route
-/// searched part of the way), the legs --keep-legs keeps, when it reaches those.
-std::optional<PersonRoute> hintsOf(harness::FrameDriver& driver, const Options& options, int level,
-                                   const std::string& path) {
-    auto route = readPersonRoute(driver, level, path);
-    if (route || options.keepLegs == 0)
+/// searched part of the way, whose last leg found has no goal line), the legs --keep-legs keeps,
+/// split by the goals searched for, when it reaches those.
+std::optional<PersonRoute> hintsOf(harness::FrameDriver& driver, const Options& options,
+                                   const Route& goals, const std::string& path) {
+    auto route = readPersonRoute(driver, goals.level, path);
+    if (route || options.keepLegs == 0 ||
+        goals.goals.size() < static_cast<std::size_t>(options.keepLegs))
         return route;
-    std::ifstream in(path, std::ios::binary);
-    const Route marked = markedGoals(level, in, path);
-    if (marked.goals.size() < static_cast<std::size_t>(options.keepLegs))
-        return std::nullopt;
-    return splitIntoLegs(driver, marked, harness::readReplayFile(path), options.keepLegs);
+    return splitIntoLegs(driver, goals, harness::readReplayFile(path), options.keepLegs);
 }
 
 bool writeRoute(const Options& options, int level, const PersonSearchResult& found) {
@@ -233,11 +231,11 @@ int search(const Options& options, PersonPool& pool, TrialPool& trials) {
     for (const int level : options.levels) {
         std::optional<PersonRoute> hints;
         const std::string path = play::forLevel(options.replay, level);
-        if (play::loadReplay(Tool, path))
-            hints = hintsOf(*driver, options, level, path);
         const std::optional<Route> goals = goalsOf(options, level);
         if (!goals)
             return cli::BadUsage;
+        if (play::loadReplay(Tool, path))
+            hints = hintsOf(*driver, options, *goals, path);
         PersonSearchSettings settings;
         settings.seed = options.seed;
         settings.variations = options.trials;
