@@ -1,8 +1,8 @@
 // The autopilot's routes against the committed replays: each replay reaches the goals of its
-// level's route in order, leg by leg, the way the search found them; and so do the person routes
-// that the walkthrough (docs/walkthrough.md) shows and describes. A replay searched again on a
-// changed route, or a route changed without searching again, fails here before the walkthrough
-// goes stale.
+// level's route in order, leg by leg, the way the search found them; and the person routes that
+// the walkthrough (docs/walkthrough.md) shows and describes reach the goals of their own legs. A
+// replay searched again on a changed route, or a route changed without searching again, fails here
+// before the walkthrough goes stale.
 
 #include "harness/FrameDriver.hpp"
 #include "harness/PlayReplay.hpp"
@@ -37,10 +37,10 @@ struct RoutePlay {
     RouteWatch route;
 };
 
-RoutePlay playAlongRoute(harness::FrameDriver& driver, int level, const Replay& replay) {
-    startLevel(driver, level);
+RoutePlay playAlongRoute(harness::FrameDriver& driver, const Route& goals, const Replay& replay) {
+    startLevel(driver, goals.level);
     LevelWatch watch(driver.game());
-    RouteWatch route(routeOf(level), driver.game());
+    RouteWatch route(goals, driver.game());
     const LevelRun run =
         harness::playReplay(driver, replay, watch, [&](int frame, Outcome outcome) {
             route.afterFrame(frame, outcome, watch);
@@ -57,7 +57,7 @@ TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
     for (int level = 1; level <= levelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const Replay replay = committedReplay(level);
-        const auto [run, deaths, route] = playAlongRoute(driver, level, replay);
+        const auto [run, deaths, route] = playAlongRoute(driver, routeOf(level), replay);
 
         ASSERT_EQ(run.outcome, Outcome::Finished);
         const auto& ends = route.getLegEnds();
@@ -69,8 +69,8 @@ TEST(Routes, TheCommittedReplaysReachEveryGoalInOrder) {
 }
 
 // The routes a person can follow (tests/replays/person/, the walkthrough's), played exactly:
-// they complete their levels through every goal of the route, and never ask for a second tap of
-// W sooner than a person can give one.
+// they complete their levels through every goal their own goal lines give, and never ask for a
+// second tap of W sooner than a person can give one.
 TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
     ZORVANE_SKIP_UNLESS_EXACT_PLAY();
     harness::FrameDriver driver;
@@ -89,7 +89,8 @@ TEST(Routes, ThePersonRoutesCompleteTheirLevelsPlayedExactly) {
         const Route marked = markedGoals(level, marks, file.string());
         ASSERT_EQ(marked.goals.size(), legs->legs.size());
         EXPECT_TRUE(marked.goals.back().exit);
-        const auto [run, deaths, route] = playAlongRoute(driver, level, replay);
+        // Played whole, it reaches those goals in order and then the exit.
+        const auto [run, deaths, route] = playAlongRoute(driver, marked, replay);
         ASSERT_EQ(run.outcome, Outcome::Finished);
         EXPECT_EQ(deaths, 0);
         EXPECT_EQ(run.frames - 1, replay.endFrame);

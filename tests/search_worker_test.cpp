@@ -1,7 +1,10 @@
 // The autopilot's search plays its trials in worker processes. One that dies (killed, or out of
 // memory) must end the search with a message saying which worker and how, which the tools print;
-// never with SIGPIPE or an uncaught exception.
+// never with SIGPIPE or an uncaught exception. And a search given legs of its own (the person
+// routes' goals, where the autopilot takes over a leg of one) goes to those, not to the level's
+// route.
 
+#include "harness/proof/Search.hpp"
 #include "harness/proof/Trials.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -69,6 +73,24 @@ TEST(SearchWorkers, OneThatDiesIsNamedWithHowItEnded) {
                                        .c_str());
     }
     // The worker is reaped once: the pool's end waits only for the one still alive.
+}
+
+TEST(SearchWorkers, ASearchForLegsOfItsOwnEndsAtTheirGoals) {
+    TrialPool pool(2);
+    // The ball at rest against the cyan door, its key not taken: the level's own first leg ends
+    // at the key, which lies before the door and opens it.
+    const Goal door{.what = "the ball at rest against the cyan door",
+                    .region = {30.3f, 8.3f, 31.0f, 8.8f},
+                    .maxSpeed = 0.05f,
+                    .frames = 300};
+    ASSERT_LT(routeOf(1).goals.front().region.x1, door.region.x0);
+    std::ostringstream log;
+    Search search(pool, Route{1, {door}}, 1, log);
+    const Search::Found found = search.run(480, 1);
+    ASSERT_TRUE(found.complete) << log.str();
+    const TrialResult played = pool.run(1, {}, {pool.resolve(1, found.moves)}, door).front();
+    EXPECT_TRUE(played.reached) << log.str();
+    EXPECT_TRUE(door.region.contains(played.end));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 namespace gx::proof {
 
@@ -288,7 +289,11 @@ private:
 } // namespace
 
 Search::Search(TrialPool& givenTrials, int givenLevel, std::uint32_t seed, std::ostream& givenLog)
-    : trials(givenTrials), level(givenLevel), random(seed), log(givenLog) {}
+    : Search(givenTrials, routeOf(givenLevel), seed, givenLog) {}
+
+Search::Search(TrialPool& givenTrials, Route goals, std::uint32_t seed, std::ostream& givenLog)
+    : trials(givenTrials), route(std::move(goals)), level(route.level), random(seed),
+      log(givenLog) {}
 
 std::vector<TrialResult> Search::playBatch(const Moves& prefix, const std::vector<Moves>& tries,
                                            const Goal& goal, b2Vec2 prefixEnd) {
@@ -340,7 +345,6 @@ Search::Found Search::runFrom(const Moves& start, int firstLeg, int trialsPerLeg
 }
 
 Search::Found Search::search(int trialsPerLeg, int legLimit, const Moves& start, int firstLeg) {
-    const Route& route = routeOf(level);
     const int legCount = std::min(static_cast<int>(route.goals.size()), legLimit);
     Trail trail(legCount);
     trail.startWith(start, firstLeg);

@@ -30,6 +30,8 @@ public:
     };
 
     Search(TrialPool& trials, int level, std::uint32_t seed, std::ostream& log);
+    /// The same for legs of its own, `goals`, instead of the level's route.
+    Search(TrialPool& trials, Route goals, std::uint32_t seed, std::ostream& log);
 
     struct Found {
         /// From the level's first frame to the end of the last leg found.
@@ -73,6 +75,7 @@ private:
                                        const Goal& goal, b2Vec2 prefixEnd);
 
     TrialPool& trials;
+    Route route;
     int level;
     std::mt19937 random;
     std::ostream& log;

@@ -48,6 +48,7 @@ cases=(
     "zorvane-walkthrough|rate --frame-times /|--frame-times: '/' is not a file"
     "zorvane-walkthrough|search --exact-times|unknown option '--exact-times'"
     "zorvane-walkthrough|search --record out.txt|with both levels, file names need {level}"
+    "zorvane-walkthrough|search --goals goals.txt|with both levels, file names need {level}"
     "zorvane-walkthrough|maps|DIR is needed"
     "zorvane-walkthrough|frames dir --runs 5|unknown option '--runs'"
     "zorvane-walkthrough|maps dir --jobs 2|unknown option '--jobs'"

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace gx::walkthrough {
 
@@ -69,6 +70,13 @@ struct Plan {
 
     int changes() const { return static_cast<int>(segments.size() + taps.size()); }
 };
+
+/// Whether a hint's leg ends where the leg searched for does.
+bool sameGoal(const Goal& a, const Goal& b) {
+    const auto box = [](const Box& r) { return std::tie(r.x0, r.y0, r.x1, r.y1); };
+    return a.exit == b.exit && a.keys == b.keys && a.maxSpeed == b.maxSpeed &&
+           box(a.region) == box(b.region);
+}
 
 sf::Keyboard::Key keyOf(std::int8_t dir) {
     return dir < 0 ? sf::Keyboard::Key::A : sf::Keyboard::Key::D;
@@ -307,10 +315,11 @@ bool better(const Candidate& a, const Candidate& b) {
 
 class LegSearch {
 public:
-    LegSearch(PersonPool& givenPool, const PersonRoute& before, std::int8_t heldBefore,
-              const std::vector<int>& screen, const std::vector<int>& measure,
-              const PersonModel& givenModel, const PersonSearchSettings& given)
-        : pool(givenPool), prefix(before), held(heldBefore), screenRuns(screen),
+    LegSearch(PersonPool& givenPool, const PersonRoute& before, const Goal& legGoal,
+              std::int8_t heldBefore, const std::vector<int>& screen,
+              const std::vector<int>& measure, const PersonModel& givenModel,
+              const PersonSearchSettings& given)
+        : pool(givenPool), prefix(before), goal(legGoal), held(heldBefore), screenRuns(screen),
           measureRuns(measure), model(givenModel), settings(given) {}
 
     /// Screens each plan with the screening runs.
@@ -448,12 +457,13 @@ private:
     PersonRoute routeWith(const PersonLeg& leg) const {
         PersonRoute route = prefix;
         route.legs.push_back(leg);
-        route.legs.back().goal = routeOf(prefix.level).goals[prefix.legs.size()];
+        route.legs.back().goal = goal;
         return route;
     }
 
     PersonPool& pool;
     const PersonRoute& prefix;
+    const Goal& goal;
     std::int8_t held;
     const std::vector<int>& screenRuns;
     const std::vector<int>& measureRuns;
@@ -483,7 +493,7 @@ PersonSearchResult finishedBy(const FinishRoute& finish, const std::optional<Per
     }
     if (rest)
         result.legs.resize(static_cast<std::size_t>(used));
-    if (!rest && hints) {
+    if (!rest && hints && !hints->legs.empty() && hints->legs.back().goal.exit) {
         // Not even the autopilot finds the rest from there: its own route, from the start.
         log << "level " << result.route.level << ": the autopilot's own route instead\n";
         rest = hints;
@@ -524,24 +534,23 @@ namespace {
 /// The first legs of the hints as they are (--keep-legs): a route improved from a leg on.
 void keepHintLegs(PersonSearchResult& result, const std::optional<PersonRoute>& hints,
                   const PersonSearchSettings& settings, std::int8_t& held, std::ostream& log) {
-    const Route& route = routeOf(result.route.level);
     for (std::size_t leg = 0; hints && leg < hints->legs.size() &&
                               leg < static_cast<std::size_t>(std::max(0, settings.keptLegs));
          ++leg) {
         result.route.legs.push_back(hints->legs[leg]);
         result.legs.push_back({0.0, 0});
         held = heldAfter(hints->legs[leg].events, held);
-        log << "level " << result.route.level << " leg " << leg + 1 << " (" << route.goals[leg].what
-            << "): kept from the replay" << std::endl;
+        log << "level " << result.route.level << " leg " << leg + 1 << " ("
+            << hints->legs[leg].goal.what << "): kept from the replay" << std::endl;
     }
 }
 
 /// The runs in which every leg of `prefix` reached its goal: the next leg starts from each of
 /// them as the model's person would get there. Where too few get there for the search to afford
 /// the runs it needs, the legs before are played exactly from then on (`exactBefore`).
-std::vector<int> survivingRuns(PersonPool& pool, const PersonRoute& prefix, PersonModel& model,
-                               const PersonSearchSettings& settings, int& exactBefore,
-                               std::ostream& log) {
+std::vector<int> survivingRuns(PersonPool& pool, const PersonRoute& prefix, const Goal& next,
+                               PersonModel& model, const PersonSearchSettings& settings,
+                               int& exactBefore, std::ostream& log) {
     const int legsBefore = static_cast<int>(prefix.legs.size());
     const int wanted = settings.screenRuns + settings.measureRuns;
     std::vector<int> survivors;
@@ -570,8 +579,7 @@ std::vector<int> survivingRuns(PersonPool& pool, const PersonRoute& prefix, Pers
             exactBefore = legsBefore;
             model.exactBefore = exactBefore;
             log << "level " << prefix.level << ": " << survivors.size() << " of " << count
-                << " runs reach "
-                << routeOf(prefix.level).goals[static_cast<std::size_t>(legsBefore)].what
+                << " runs reach " << next.what
                 << "; it is searched from the legs before played exactly\n";
             survivors.clear();
             continue;
@@ -637,9 +645,8 @@ Shortlist screenLeg(LegSearch& search, const std::vector<Plan>& first, int legFr
 /// Where no plan reaches leg `leg` played exactly: the autopilot's moves for it, found with the
 /// next one so that it ends where there is a way on; where it finds none after the legs kept,
 /// it takes over up to MostTakenBack legs before this one too. False when it finds none.
-bool takeOver(PersonSearchResult& result, std::size_t leg, const FinishRoute& finish,
-              std::int8_t& held, std::ostream& log) {
-    const Route& route = routeOf(result.route.level);
+bool takeOver(PersonSearchResult& result, const Route& route, std::size_t leg,
+              const FinishRoute& finish, std::int8_t& held, std::ostream& log) {
     std::optional<PersonRoute> taken;
     std::size_t from = leg;
     for (std::size_t back = 0; finish && !taken && back <= MostTakenBack && back <= leg; ++back) {
@@ -668,11 +675,11 @@ bool takeOver(PersonSearchResult& result, std::size_t leg, const FinishRoute& fi
 
 } // namespace
 
-PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
+PersonSearchResult searchPersonRoute(PersonPool& pool, const Route& route,
                                      const std::optional<PersonRoute>& hints,
                                      const PersonSearchSettings& settings, std::ostream& log,
                                      const FinishRoute& finish) {
-    const Route& route = routeOf(level);
+    const int level = route.level;
     PersonSearchResult result;
     result.route.level = level;
     std::mt19937_64 random(settings.seed);
@@ -688,7 +695,8 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
         PersonModel model;
         model.frameTimes = pool.getFrameTimes();
         model.exactBefore = exactBefore;
-        std::vector<int> survivors = survivingRuns(pool, prefix, model, settings, exactBefore, log);
+        std::vector<int> survivors =
+            survivingRuns(pool, prefix, route.goals[leg], model, settings, exactBefore, log);
         if (static_cast<int>(survivors.size()) < settings.screenRuns + MinMeasureRuns) {
             log << "level " << level << ": too few runs reach " << route.goals[leg].what
                 << " to search it\n";
@@ -700,18 +708,21 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
         const auto split = survivors.begin() + settings.screenRuns;
         const std::vector<int> screenRuns(survivors.begin(), split);
         const std::vector<int> measureRuns(split, survivors.end());
-        LegSearch search(pool, prefix, held, screenRuns, measureRuns, model, settings);
+        LegSearch search(pool, prefix, route.goals[leg], held, screenRuns, measureRuns, model,
+                         settings);
         std::vector<Plan> first = simplePlans();
         // With legs kept, the hints' later legs are not used: the search after them then goes
-        // the same way whatever the replay's later legs are.
-        if (hints && leg < hints->legs.size() && settings.keptLegs == 0)
+        // the same way whatever the replay's later legs are. A hint for another goal than the
+        // leg's would lead elsewhere.
+        if (hints && leg < hints->legs.size() && settings.keptLegs == 0 &&
+            sameGoal(hints->legs[leg].goal, route.goals[leg]))
             first.insert(first.begin(), planOf(hints->legs[leg], held));
         Shortlist list =
             screenLeg(search, first, route.goals[leg].frames, 4 * pool.size(), settings, random);
         if (list.finalists.empty()) {
             log << "level " << level << ": no way found to " << route.goals[leg].what
                 << " that also reaches it played exactly\n";
-            if (!takeOver(result, leg, finish, held, log))
+            if (!takeOver(result, route, leg, finish, held, log))
                 return finishedBy(finish, hints, result, legsBefore, log);
             exactBefore = legsBefore + 1;
             continue;

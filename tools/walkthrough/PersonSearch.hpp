@@ -43,11 +43,11 @@ struct PersonSearchResult {
     bool complete = false;
 };
 
-/// Searches the legs of a level's route one after another for moves a person can follow: few,
-/// long key holds, taps of W at least MinTapGap frames apart, and the rate the person model
+/// Searches the legs of a level's route, `goals`, one after another for moves a person can follow:
+/// few, long key holds, taps of W at least MinTapGap frames apart, and the rate the person model
 /// measures as high as can be found. A leg's candidates are measured on the runs in which the
-/// legs kept before reached their goals. `hints` (the autopilot's own route, split into legs)
-/// gives each leg a starting point, its taps thinned out to what a person can do.
+/// legs kept before reached their goals. `hints` (a route split into its legs) gives each leg
+/// whose goal it shares a starting point, its taps thinned out to what a person can do.
 ///
 /// Where no candidate reaches a leg's goal played exactly, `finish` is asked for `legs` legs
 /// after the legs found, as exact moves (the autopilot's search): that leg and the next, so that
@@ -57,7 +57,7 @@ struct PersonSearchResult {
 /// from fewer legs where it finds none.
 using FinishRoute =
     std::function<std::optional<PersonRoute>(const PersonRoute& found, int firstLeg, int legs)>;
-PersonSearchResult searchPersonRoute(PersonPool& pool, int level,
+PersonSearchResult searchPersonRoute(PersonPool& pool, const Route& goals,
                                      const std::optional<PersonRoute>& hints,
                                      const PersonSearchSettings& settings, std::ostream& log,
                                      const FinishRoute& finish = {});

@@ -56,7 +56,7 @@ constexpr int LeastFinishTrials = 1000;
 struct Options {
     std::vector<int> levels;
     std::string replay = "../tests/replays/level{level}.txt";
-    std::string dir, record, frameTimes = proof::MeasuredFrameTimes.string();
+    std::string dir, record, goals, frameTimes = proof::MeasuredFrameTimes.string();
     std::uint32_t seed = 1;
     int jobs = 4, runs = 300, mistake = PersonModel{}.mistake, trials = 480, keepLegs = 0;
     bool exactTimes = false;
@@ -133,10 +133,11 @@ int rate(const Options& options, PersonPool& pool) {
 /// The autopilot's search finishing a person route from leg `firstLeg` on, `legs` legs of it
 /// (0: the rest), as legs played exactly.
 FinishRoute finisher(const Options& options, TrialPool& trials, harness::FrameDriver& driver,
-                     int level) {
-    return [&options, &trials, &driver, level](const PersonRoute& found, int firstLeg,
-                                               int legs) -> std::optional<PersonRoute> {
-        Search search(trials, level, options.seed, std::cerr);
+                     const Route& goals) {
+    return [&options, &trials, &driver, &goals](const PersonRoute& found, int firstLeg,
+                                                int legs) -> std::optional<PersonRoute> {
+        const int level = goals.level;
+        Search search(trials, goals, options.seed, std::cerr);
         const int end = legs > 0 ? firstLeg + legs : 1000;
         const Search::Found rest = search.runFrom(movesOf(toReplay(found)), firstLeg,
                                                   std::max(options.trials, LeastFinishTrials), end);
@@ -144,7 +145,7 @@ FinishRoute finisher(const Options& options, TrialPool& trials, harness::FrameDr
             return std::nullopt;
         const Moves played = trials.resolve(level, rest.moves);
         const Replay whole = toReplay(played, static_cast<int>(played.size()) - 1);
-        auto split = splitIntoLegs(driver, level, whole, legs > 0 ? end : -1);
+        auto split = splitIntoLegs(driver, goals, whole, legs > 0 ? end : -1);
         if (!split)
             std::cerr << "level " << level << ": the finished route misses a goal played again\n";
         return split;
@@ -165,6 +166,38 @@ std::optional<std::set<int>> personLegsOf(const std::string& path) {
             return legs;
         }
     return std::nullopt;
+}
+
+/// The legs to search for: those --goals marks, or without it the autopilot's route of the
+/// level. Nothing after a line saying why the file does not read.
+std::optional<Route> goalsOf(const Options& options, int level) {
+    if (options.goals.empty())
+        return proof::routeOf(level);
+    const std::string path = play::forLevel(options.goals, level);
+    if (!play::loadReplay(Tool, path))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    try {
+        Route marked = markedGoals(level, in, path);
+        if (!marked.goals.empty())
+            return marked;
+        std::cerr << Tool << ": " << path << ": marks no legs\n";
+    } catch (const std::runtime_error& failure) {
+        std::cerr << Tool << ": " << failure.what() << '\n';
+    }
+    return std::nullopt;
+}
+
+/// The replay split into its legs; for one that does not reach all of its goals (a route
+/// searched part of the way, whose last leg found has no goal line), the legs --keep-legs keeps,
+/// split by the goals searched for, when it reaches those.
+std::optional<PersonRoute> hintsOf(harness::FrameDriver& driver, const Options& options,
+                                   const Route& goals, const std::string& path) {
+    auto route = readPersonRoute(driver, goals.level, path);
+    if (route || options.keepLegs == 0 ||
+        goals.goals.size() < static_cast<std::size_t>(options.keepLegs))
+        return route;
+    return splitIntoLegs(driver, goals, harness::readReplayFile(path), options.keepLegs);
 }
 
 bool writeRoute(const Options& options, int level, const PersonSearchResult& found) {
@@ -198,15 +231,18 @@ int search(const Options& options, PersonPool& pool, TrialPool& trials) {
     for (const int level : options.levels) {
         std::optional<PersonRoute> hints;
         const std::string path = play::forLevel(options.replay, level);
+        const std::optional<Route> goals = goalsOf(options, level);
+        if (!goals)
+            return cli::BadUsage;
         if (play::loadReplay(Tool, path))
-            hints = readPersonRoute(*driver, level, path);
+            hints = hintsOf(*driver, options, *goals, path);
         PersonSearchSettings settings;
         settings.seed = options.seed;
         settings.variations = options.trials;
         settings.keptLegs = options.keepLegs;
         sf::Clock clock;
-        PersonSearchResult found = searchPersonRoute(pool, level, hints, settings, std::cerr,
-                                                     finisher(options, trials, *driver, level));
+        PersonSearchResult found = searchPersonRoute(pool, *goals, hints, settings, std::cerr,
+                                                     finisher(options, trials, *driver, *goals));
         // A leg kept from the replay stays the autopilot's where the replay says it is.
         if (const auto persons = personLegsOf(path))
             for (std::size_t leg = 0;
@@ -273,10 +309,13 @@ std::string helpOf(const std::string& job) {
                "  --mistake the most frames a press or release is off (default 1)\n"
                "  --exact-times  every frame exactly 1/60 s\n";
     return "usage: zorvane-walkthrough search [--level N|both] [--replay FILE] [--seed N]\n"
-           "       [--jobs N] [--trials N] [--keep-legs N] [--record FILE] [--frame-times FILE]\n" +
+           "       [--jobs N] [--trials N] [--keep-legs N] [--goals FILE] [--record FILE]\n"
+           "       [--frame-times FILE]\n" +
            std::string(Common) + runs +
            "  --trials  candidates per leg beyond the simple ones (default 480)\n"
            "  --keep-legs  keep the replay's first N legs and search the legs after them\n"
+           "  --goals   the legs to search for, as a person route file's leg marks and goal lines\n"
+           "            give them (default: the autopilot's route of the level)\n"
            "  --record  write the route found\n";
 }
 
@@ -299,11 +338,13 @@ std::variant<Options, int> parse(const std::string& job, int argc, char** argv) 
     if (job == "search")
         line.number("trials", options.trials, 1, 1000000)
             .number("keep-legs", options.keepLegs, 0, 1000)
+            .text("goals", options.goals)
             .text("record", options.record);
     if (const auto status = line.parse(argc, argv))
         return *status;
     options.levels = play::levelsNamed(level);
-    if (const auto clash = play::namesClash(options.levels, {&options.replay, &options.record}))
+    if (const auto clash =
+            play::namesClash(options.levels, {&options.replay, &options.goals, &options.record}))
         return line.fail(*clash);
     return options;
 }
