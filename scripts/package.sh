@@ -73,13 +73,19 @@ if [[ $arch != "$build_arch" ]]; then
 fi
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/sbuild
 out=$repo/build-debian/$place
-rm -rf "$out" "$cache"/*.part.tar.gz # a failed run's leftovers
+rm -rf "$out" # a failed run's leftovers
 mkdir -p "$out/source" "$cache"
 tarball() { # the root tarball of release $1 for architecture $2 (this machine's by default), made once
     local file=$cache/$1-${2:-$build_arch}.tar.gz options=(--architectures="${2:-$build_arch}")
     [[ $1 != sid ]] || options+=(--aptopt='Acquire::Check-Valid-Until "false"') # an old mirror
-    [[ -s $file ]] || { mmdebstrap --quiet --mode=unshare --variant=buildd "${options[@]}" "$1" \
-        "${file%.tar.gz}.part.tar.gz" && mv "${file%.tar.gz}.part.tar.gz" "$file"; } >&2
+    # Runs side by side share the cache: one makes a tarball while the others wait for it. A part
+    # file found while holding the lock is a killed run's, and nobody is writing it.
+    [[ -s $file ]] || (
+        flock 9
+        rm -f "$cache"/*.part.tar.gz
+        [[ -s $file ]] || { mmdebstrap --quiet --mode=unshare --variant=buildd "${options[@]}" "$1" \
+            "${file%.tar.gz}.part.tar.gz" && mv "${file%.tar.gz}.part.tar.gz" "$file"; }
+    ) 9>"$cache/making.lock" >&2
     echo "$file"
 }
 git -C "$repo" archive --prefix=kplx-zorvane/ HEAD | tar -x -C "$out/source"
