@@ -67,6 +67,11 @@ TEST(PersonRoutes, EveryLegKeepsItsStatedRate) {
             readPersonRoute(driver, level, harness::replayFileOf(PersonFolder, level));
         ASSERT_TRUE(route) << "the person route misses a goal played exactly";
         const int legs = static_cast<int>(route->legs.size());
+        // A rate left behind for a leg the route no longer has would be stated nowhere else.
+        for (const auto& [levelAndLeg, percent] : stated)
+            EXPECT_FALSE(levelAndLeg.first == level && levelAndLeg.second > legs)
+                << "rates.txt states leg " << levelAndLeg.second << " (" << percent
+                << " %), which the route does not have";
         for (int leg = 0; leg < legs; ++leg) {
             SCOPED_TRACE("leg " + std::to_string(leg + 1));
             const auto found = stated.find({level, leg + 1});
