@@ -54,7 +54,8 @@ struct PersonSearchResult {
 /// it ends where there is a way on. The search keeps the first and goes on after it; the legs after
 /// such a leg are searched from its end played exactly, since few runs of the model get there.
 /// Where `finish` finds no such leg either, it is asked for the whole rest of the route (legs 0),
-/// from fewer legs where it finds none.
+/// from fewer legs where it finds none. After legs kept it never goes back over the legs found:
+/// where `finish` finds no way on from them, the result is the route found so far.
 using FinishRoute =
     std::function<std::optional<PersonRoute>(const PersonRoute& found, int firstLeg, int legs)>;
 PersonSearchResult searchPersonRoute(PersonPool& pool, const Route& goals,
