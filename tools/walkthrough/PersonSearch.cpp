@@ -472,11 +472,16 @@ private:
     std::set<std::vector<LegEvent>> seen;
 };
 
-/// The route completed by `finish` from leg `firstLeg` on, when it can. A search after legs
-/// kept (--keep-legs) is one leg or a few searched again: it keeps the legs it found, and where
-/// the autopilot finds no way on from them, it is the route searched part of the way.
+/// A search after legs kept (--keep-legs) is one leg or a few searched again: what it found is
+/// what it is for, so the autopilot may finish the route after those legs but never replace them.
+bool keepsFound(const PersonSearchSettings& settings) {
+    return settings.keptLegs > 0;
+}
+
+/// The route completed by `finish` from leg `firstLeg` on, when it can; where it cannot and the
+/// legs found are kept, the route searched part of the way.
 PersonSearchResult finishedBy(const FinishRoute& finish, const std::optional<PersonRoute>& hints,
-                              PersonSearchResult result, int firstLeg, int keptLegs,
+                              PersonSearchResult result, int firstLeg, bool keepFound,
                               std::ostream& log) {
     if (!finish)
         return result;
@@ -485,7 +490,7 @@ PersonSearchResult finishedBy(const FinishRoute& finish, const std::optional<Per
     std::optional<PersonRoute> rest;
     int used = 0;
     // Where the autopilot finds no way on from the legs found, from fewer of them.
-    const int fewest = keptLegs > 0 ? firstLeg : 1;
+    const int fewest = keepFound ? firstLeg : 1;
     for (int from = firstLeg; from >= fewest && from > 0 && !rest; --from) {
         used = from;
         PersonRoute found = result.route;
@@ -497,7 +502,7 @@ PersonSearchResult finishedBy(const FinishRoute& finish, const std::optional<Per
     }
     if (rest)
         result.legs.resize(static_cast<std::size_t>(used));
-    if (!rest && keptLegs == 0 && hints && !hints->legs.empty() && hints->legs.back().goal.exit) {
+    if (!rest && !keepFound && hints && !hints->legs.empty() && hints->legs.back().goal.exit) {
         // Not even the autopilot finds the rest from there: its own route, from the start.
         log << "level " << result.route.level << ": the autopilot's own route instead\n";
         rest = hints;
@@ -648,13 +653,13 @@ Shortlist screenLeg(LegSearch& search, const std::vector<Plan>& first, int legFr
 
 /// Where no plan reaches leg `leg` played exactly: the autopilot's moves for it, found with the
 /// next one so that it ends where there is a way on; where it finds none after the legs kept,
-/// it takes over up to MostTakenBack legs before this one too, unless legs were kept: then the
-/// legs found stay. False when it finds none.
+/// it takes over up to MostTakenBack legs before this one too, unless the legs found are kept.
+/// False when it finds none.
 bool takeOver(PersonSearchResult& result, const Route& route, std::size_t leg,
-              const FinishRoute& finish, int keptLegs, std::int8_t& held, std::ostream& log) {
+              const FinishRoute& finish, bool keepFound, std::int8_t& held, std::ostream& log) {
     std::optional<PersonRoute> taken;
     std::size_t from = leg;
-    const std::size_t mostBack = keptLegs > 0 ? 0 : MostTakenBack;
+    const std::size_t mostBack = keepFound ? 0 : MostTakenBack;
     for (std::size_t back = 0; finish && !taken && back <= mostBack && back <= leg; ++back) {
         from = leg - back;
         PersonRoute kept = result.route;
@@ -706,7 +711,7 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, const Route& route,
         if (static_cast<int>(survivors.size()) < settings.screenRuns + MinMeasureRuns) {
             log << "level " << level << ": too few runs reach " << route.goals[leg].what
                 << " to search it\n";
-            return finishedBy(finish, hints, result, legsBefore, settings.keptLegs, log);
+            return finishedBy(finish, hints, result, legsBefore, keepsFound(settings), log);
         }
         survivors.resize(std::min<std::size_t>(
             survivors.size(),
@@ -728,8 +733,8 @@ PersonSearchResult searchPersonRoute(PersonPool& pool, const Route& route,
         if (list.finalists.empty()) {
             log << "level " << level << ": no way found to " << route.goals[leg].what
                 << " that also reaches it played exactly\n";
-            if (!takeOver(result, route, leg, finish, settings.keptLegs, held, log))
-                return finishedBy(finish, hints, result, legsBefore, settings.keptLegs, log);
+            if (!takeOver(result, route, leg, finish, keepsFound(settings), held, log))
+                return finishedBy(finish, hints, result, legsBefore, keepsFound(settings), log);
             exactBefore = legsBefore + 1;
             continue;
         }
